@@ -1,0 +1,7 @@
+#include "controls/driving_aids.h"
+
+#include "host/script_state.h"
+
+void UpdateDrivingAids() {}
+
+void OnLeaveVehicle() { wasDriving = false; }

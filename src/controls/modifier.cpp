@@ -1,0 +1,5 @@
+#include "controls/modifier.h"
+
+void UpdateModifier() {}
+
+bool IsModifierHeld() { return false; }

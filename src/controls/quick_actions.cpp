@@ -1,0 +1,3 @@
+#include "controls/quick_actions.h"
+
+void RunQuickActionCombos() {}

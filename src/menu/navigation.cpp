@@ -1,0 +1,3 @@
+#include "menu/navigation.h"
+
+void NavigateMenu() {}

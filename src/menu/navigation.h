@@ -1,0 +1,4 @@
+// Opening, closing and working the menu with the gamepad.
+#pragma once
+
+void NavigateMenu();

@@ -1,0 +1,4 @@
+// The settings file, read once at start-up and never written.
+#pragma once
+
+void LoadSettings();

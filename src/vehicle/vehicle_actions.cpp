@@ -1,0 +1,29 @@
+#include "vehicle/vehicle_actions.h"
+
+#include "host/natives.h"
+#include "host/script_state.h"
+
+int32_t CallNative4(uint64_t hash, int32_t a, int32_t b, int32_t c, int32_t d) {
+    return gate::AsInt(gate::Call(hash, a, b, c, d));
+}
+
+void ShutAllDoors(bool instantly) { SetVehicleDoorsShut(currentVehicle, instantly); }
+
+// Doors always swing open rather than snapping (open instantly is false).
+void OpenDoor(int32_t door, bool loose) {
+    CallNative4(kSetVehicleDoorOpen, currentVehicle, door, loose ? 1 : 0, 0);
+}
+
+void ShutDoor(int32_t door) { SetVehicleDoorShut(currentVehicle, door, false); }
+void LowerWindow(int32_t window) { RollDownWindow(currentVehicle, window); }
+void RaiseWindow(int32_t window) { RollUpWindow(currentVehicle, window); }
+void SetInteriorLight(bool on) { SetVehicleInteriorLight(currentVehicle, on); }
+void SetEngine(bool on) { SetVehicleEngineOn(currentVehicle, on, true); }
+void SetDoorsBreakable(bool breakable) { SetVehicleDoorsBreakable(currentVehicle, breakable); }
+
+// The cargo deck must not break off when it is opened.
+void PrepareCargoDoor() { SetVehicleDoorCanBreak(currentVehicle, 2, false); }
+
+void SetIndicator(int32_t side, bool on) { SetVehicleIndicatorLights(currentVehicle, side, on); }
+void SetSearchlight(bool on, bool second) { SetVehicleSearchlight(currentVehicle, on, second); }
+void SetNeon(int32_t index, bool on) { SetVehicleNeonLightEnabled(currentVehicle, index, on); }

@@ -1,0 +1,30 @@
+// Operations on the vehicle the player uses (currentVehicle), which each pass the
+// vehicle first. Numbering: doors 0 front left, 1 front right, 2 rear left (the
+// cargo deck on the cargo-deck model), 3 rear right, 4 hood, 5 trunk, 6 back,
+// 7 second back door; windows 0 front left, 1 front right, 2 back left, 3 back
+// right; neon 0 left, 1 right, 2 front, 3 back; indicator side 1 left, 0 right.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kIndicatorLeft = 1;
+constexpr int32_t kIndicatorRight = 0;
+
+// The model whose door 2 is a cargo deck.
+constexpr uint32_t kCargoDeckModel = 0x15F27762;
+
+// Starts a native, pushes four 32-bit values and returns its 32-bit result.
+int32_t CallNative4(uint64_t hash, int32_t a, int32_t b, int32_t c, int32_t d);
+
+void ShutAllDoors(bool instantly);
+void OpenDoor(int32_t door, bool loose);
+void ShutDoor(int32_t door);
+void LowerWindow(int32_t window);
+void RaiseWindow(int32_t window);
+void SetInteriorLight(bool on);
+void SetEngine(bool on);
+void SetDoorsBreakable(bool breakable);
+void PrepareCargoDoor();
+void SetIndicator(int32_t side, bool on);
+void SetSearchlight(bool on, bool second);
+void SetNeon(int32_t index, bool on);
