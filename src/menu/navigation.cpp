@@ -1,3 +1,5 @@
 #include "menu/navigation.h"
 
+void OpenMenu() {}
+void CloseMenu() {}
 void NavigateMenu() {}
