@@ -2,6 +2,13 @@
 // for a while after a double tap.
 #pragma once
 
+#include <cstdint>
+
+// A second press within this many frames of the first is a double tap.
+constexpr int32_t kModifierTapWindow = 15;
+// Frames after the tap window closes until the modifier is withheld again.
+constexpr int32_t kModifierRearmTicks = 40;
+
 // Once per driving frame, before the driving aids.
 void UpdateModifier();
 
