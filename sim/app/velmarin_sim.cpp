@@ -1,0 +1,103 @@
+// velmarin-sim [--trace FILE] [--plugin PATH] [--pictures DIR] [--quiet] SCENARIO
+//
+// Runs one scenario file against the plug-in in the simulated game, prints the
+// story on stdout, and exits 0 when the run went through with every expectation
+// met, 1 when an expectation failed, 2 on a hard error or a scenario that cannot
+// run, 64 on a bad command line.
+#include "scenario/session.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: velmarin-sim [--trace FILE] [--plugin PATH] [--pictures DIR] [--quiet] SCENARIO\n";
+    return 64;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    sim::SessionOptions options;
+    std::string tracePath;
+    std::string scenario;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) {
+                return false;
+            }
+            *out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--trace") {
+            if (!value(&tracePath)) {
+                return Usage();
+            }
+        } else if (arg == "--plugin") {
+            if (!value(&options.pluginPath)) {
+                return Usage();
+            }
+        } else if (arg == "--pictures") {
+            if (!value(&text)) {
+                return Usage();
+            }
+            options.picturesDir = fs::absolute(text);
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return Usage();
+        } else if (scenario.empty()) {
+            scenario = arg;
+        } else {
+            return Usage();
+        }
+    }
+    if (scenario.empty()) {
+        return Usage();
+    }
+    if (options.pluginPath.empty()) {
+        std::cerr << "velmarin-sim: this build has no plug-in; give one with --plugin\n";
+        return 2;
+    }
+    options.pluginPath = fs::absolute(options.pluginPath).string();
+
+    std::ofstream trace;
+    if (!tracePath.empty()) {
+        trace.open(fs::absolute(tracePath), std::ios::binary);
+        if (!trace) {
+            std::cerr << "velmarin-sim: cannot write " << tracePath << "\n";
+            return 2;
+        }
+        options.traceOut = &trace;
+    }
+    if (!quiet) {
+        options.storyOut = &std::cout;
+    }
+    sim::RunResult result = sim::RunScenarioFile(scenario, options);
+    trace.flush();
+    std::cout.flush();
+    for (const std::string& failure : result.failures) {
+        std::cerr << failure << "\n";
+    }
+    if (!result.error.empty()) {
+        std::cerr << "velmarin-sim: " << result.error << "\n";
+        return 2;
+    }
+    if (!result.failures.empty()) {
+        std::cerr << "velmarin-sim: " << result.failures.size() << " expectation"
+                  << (result.failures.size() == 1 ? "" : "s") << " failed\n";
+        return 1;
+    }
+    if (!quiet) {
+        std::cout << "velmarin-sim: " << scenario << ": " << result.frames()
+                  << " frames, every expectation met\n";
+    }
+    return 0;
+}

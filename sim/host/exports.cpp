@@ -1,0 +1,41 @@
+// The host functions the plug-in imports, exported by the executable that links
+// this file (CMake ENABLE_EXPORTS), each forwarding to the installed backend.
+#include "host/backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace sim {
+namespace {
+HostBackend* installed = nullptr;
+
+HostBackend& Backend(const char* function) {
+    if (installed == nullptr) {
+        std::fprintf(stderr, "velmarin-sim: %s called with no host running\n", function);
+        std::abort();
+    }
+    return *installed;
+}
+} // namespace
+
+void InstallBackend(HostBackend* backend) { installed = backend; }
+HostBackend* InstalledBackend() { return installed; }
+
+} // namespace sim
+
+extern "C" {
+void scriptRegister(void* module, void (*script)()) {
+    sim::Backend("scriptRegister").ScriptRegister(module, script);
+}
+void scriptUnregister(void* module) { sim::Backend("scriptUnregister").ScriptUnregister(module); }
+void keyboardHandlerRegister(sim::KeyboardHandler handler) {
+    sim::Backend("keyboardHandlerRegister").KeyboardHandlerRegister(handler);
+}
+void keyboardHandlerUnregister(sim::KeyboardHandler handler) {
+    sim::Backend("keyboardHandlerUnregister").KeyboardHandlerUnregister(handler);
+}
+void scriptWait(uint32_t milliseconds) { sim::Backend("scriptWait").ScriptWait(milliseconds); }
+void nativeInit(uint64_t hash) { sim::Backend("nativeInit").NativeInit(hash); }
+void nativePush64(uint64_t value) { sim::Backend("nativePush64").NativePush64(value); }
+uint64_t* nativeCall() { return sim::Backend("nativeCall").NativeCall(); }
+}

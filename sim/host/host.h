@@ -1,0 +1,85 @@
+// The simulated host: implements the eight host functions over a World, runs the
+// registered script on a coroutine one frame at a time and records every native
+// call. The runner installs it as the backend (InstallBackend). A hard error (an unknown native, a malformed
+// call) stops the run: the script is switched out and never resumed.
+#pragma once
+
+#include "host/backend.h"
+#include "host/coroutine.h"
+#include "trace/story.h"
+#include "trace/trace.h"
+#include "world/world.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace sim {
+
+class Host final : public HostBackend {
+  public:
+    Host(World& world, Trace& trace, Story* story);
+    ~Host() override;
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // HostBackend
+    void ScriptRegister(void* module, ScriptFunction script) override;
+    void ScriptUnregister(void* module) override;
+    void KeyboardHandlerRegister(KeyboardHandler handler) override;
+    void KeyboardHandlerUnregister(KeyboardHandler handler) override;
+    void ScriptWait(uint32_t milliseconds) override;
+    void NativeInit(uint64_t hash) override;
+    void NativePush64(uint64_t value) override;
+    uint64_t* NativeCall() override;
+
+    // Runs one game frame: the script until its next scriptWait, then the end of
+    // the frame. Returns false once the run has stopped on a hard error.
+    bool RunFrame();
+    int frame() const { return currentFrame; }
+    bool failed() const { return !hardError.empty(); }
+    const std::string& error() const { return hardError; }
+    ScriptFunction script() const { return registeredScript; }
+    KeyboardHandler keyboardHandler() const { return registeredKeyboard; }
+    void* module() const { return registeredModule; }
+
+    // Drops the script's coroutine without resuming it (before the plug-in that
+    // owns its code is unloaded).
+    void AbandonScript();
+
+    // A hard error from outside a call (for example a scenario that cannot go on).
+    void Fail(const std::string& message);
+
+    // Upper bound of native calls in one frame: a script that never waits.
+    static constexpr long kMaxCallsPerFrame = 1000000;
+    static constexpr int kMaxArgs = 16;
+    // The upper half of every result slot holds this, so a plug-in that reads
+    // more than the low 32 bits of a result sees garbage.
+    static constexpr uint64_t kResultPoison = 0xA5A5A5A500000000ull;
+
+  private:
+    // Records the error and, on the script's stack, switches away for good.
+    void Stop(const std::string& message);
+    bool CheckArguments(const NativeInfo& native, std::string* problem) const;
+    static void ScriptEntry(void* self);
+
+    World& world;
+    Trace& trace;
+    Story* story;
+    std::unique_ptr<Coroutine> coroutine;
+    void* registeredModule = nullptr;
+    ScriptFunction registeredScript = nullptr;
+    KeyboardHandler registeredKeyboard = nullptr;
+
+    int currentFrame = 0;
+    long callsThisFrame = 0;
+    std::string hardError;
+
+    const NativeInfo* pending = nullptr;
+    uint64_t pendingHash = 0;
+    std::array<uint64_t, kMaxArgs> args{};
+    int argCount = 0;
+    uint64_t resultSlot = 0;
+};
+
+} // namespace sim

@@ -1,0 +1,168 @@
+#include "scenario/lexer.h"
+
+#include <charconv>
+
+namespace sim {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Reads the escape after a backslash at text[*i]; advances *i past it.
+bool ReadEscape(std::string_view text, std::size_t* i, std::string* out, std::string* error) {
+    if (*i >= text.size()) {
+        *error = "a backslash at the end of the line";
+        return false;
+    }
+    const char c = text[(*i)++];
+    switch (c) {
+    case '\\':
+    case '"':
+        *out += c;
+        return true;
+    case 'n':
+        *out += '\n';
+        return true;
+    case 'r':
+        *out += '\r';
+        return true;
+    case 't':
+        *out += '\t';
+        return true;
+    case '0':
+        *out += '\0';
+        return true;
+    case 'x':
+        if (*i + 1 < text.size() && HexDigit(text[*i]) >= 0 && HexDigit(text[*i + 1]) >= 0) {
+            *out += static_cast<char>(HexDigit(text[*i]) * 16 + HexDigit(text[*i + 1]));
+            *i += 2;
+            return true;
+        }
+        *error = "\\x needs two hex digits";
+        return false;
+    default:
+        *error = std::string("unknown escape \\") + c;
+        return false;
+    }
+}
+
+} // namespace
+
+bool Tokenize(std::string_view line, std::vector<Token>* words, std::string* error) {
+    words->clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') {
+            break;
+        }
+        Token token;
+        if (c == '"') {
+            token.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                const char q = line[i++];
+                if (q == '"') {
+                    closed = true;
+                    break;
+                }
+                if (q == '\\') {
+                    if (!ReadEscape(line, &i, &token.text, error)) {
+                        return false;
+                    }
+                } else {
+                    token.text += q;
+                }
+            }
+            if (!closed) {
+                *error = "a quoted word is not closed";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+                token.text += line[i++];
+            }
+        }
+        words->push_back(std::move(token));
+    }
+    return true;
+}
+
+bool Unescape(std::string_view text, std::string* out, std::string* error) {
+    out->clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i++];
+        if (c == '\\') {
+            if (!ReadEscape(text, &i, out, error)) {
+                return false;
+            }
+        } else {
+            *out += c;
+        }
+    }
+    return true;
+}
+
+std::optional<uint32_t> ParseHash(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        uint32_t value = 0;
+        auto [end, ec] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+        if (ec != std::errc() || end != text.data() + text.size()) {
+            return std::nullopt;
+        }
+        return value;
+    }
+    auto value = ParseInt(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(*value);
+}
+
+std::optional<int32_t> ParseInt(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        auto hash = ParseHash(text);
+        if (!hash) {
+            return std::nullopt;
+        }
+        return static_cast<int32_t>(*hash);
+    }
+    std::string_view digits = text;
+    if (!digits.empty() && digits[0] == '+') {
+        digits.remove_prefix(1);
+    }
+    int32_t value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<float> ParseFloat(std::string_view text) {
+    float value = 0.0f;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace sim

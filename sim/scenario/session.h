@@ -1,0 +1,138 @@
+// One run of the plug-in in the simulated game, driven by scenario text. This is
+// also the test API:
+//
+//   auto run = sim::RunScenarioText("vehicle car kind car\nenter car driver\nrun 3\n");
+//   EXPECT_TRUE(run.ok()) << run.Report();
+//   EXPECT_EQ(run.trace().NamesIn(3)[0], "GetPlayerPed");
+//
+// or, to look at the plug-in's globals between frames, a Session kept open:
+//
+//   sim::Session session;
+//   session.Execute("vehicle car kind car\nenter car driver\nrun 1\n");
+//   EXPECT_EQ(*session.Global<int32_t>("currentVehicle"), session.world().FindVehicleByName("car")->handle);
+#pragma once
+
+#include "host/host.h"
+#include "host/plugin.h"
+#include "trace/story.h"
+#include "trace/trace.h"
+#include "world/world.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// The plug-in the build made (libvelmarin.so), or "" if the build has none.
+std::string DefaultPluginPath();
+
+struct SessionOptions {
+    std::string pluginPath = DefaultPluginPath();
+    std::ostream* storyOut = nullptr; // the story as it happens
+    std::ostream* traceOut = nullptr; // every call as a JSON line
+    bool keepTrace = true;            // false: only the current frame's calls stay in memory
+    std::filesystem::path baseDir;    // relative paths in scenarios; default: the current directory
+    std::filesystem::path picturesDir;
+};
+
+// What a finished run leaves: its verdict, trace, world and story.
+class RunResult {
+  public:
+    bool ok() const { return error.empty() && failures.empty(); }
+    const Trace& trace() const { return callTrace; }
+    const World& world() const { return finalWorld; }
+    const std::vector<std::string>& story() const { return storyLines; }
+    int frames() const { return frameCount; }
+    std::string Report() const; // the error and failures, one per line
+
+    std::string error;                 // hard error or scenario error that stopped the run
+    std::vector<std::string> failures; // expectations that did not hold
+    Trace callTrace;
+    World finalWorld;
+    std::vector<std::string> storyLines;
+    int frameCount = 0;
+};
+
+class Session {
+  public:
+    explicit Session(SessionOptions options = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Runs scenario lines; `source` names them in messages ("demo.scn:12: ...").
+    // Returns false once the run has stopped (hard error or scenario error).
+    bool Execute(std::string_view text, const std::string& source = "scenario");
+    bool ExecuteFile(const std::filesystem::path& path);
+    // Ends the run: abandons the script, unloads the plug-in, checks that the
+    // game folder holds nothing new, and removes it. Execute is refused after it.
+    void Finish();
+    RunResult TakeResult(); // Finish, then hand over everything
+
+    bool ok() const { return error().empty() && expectationFailures.empty(); }
+    bool stopped() const { return !error().empty(); }
+    const std::string& error() const;
+    const std::vector<std::string>& failures() const { return expectationFailures; }
+    World& world() { return gameWorld; }
+    const Trace& trace() const { return callTrace; }
+    const Story& story() const { return gameStory; }
+    int frame() const { return host->frame(); }
+    const std::filesystem::path& gameFolder() const { return folder; }
+
+    // A global of the loaded plug-in, by name; nullptr before the first frame or
+    // after Finish.
+    void* Symbol(const char* name) const { return plugin != nullptr ? plugin->Symbol(name) : nullptr; }
+    template <typename T> T* Global(const char* name) const { return static_cast<T*>(Symbol(name)); }
+
+    // --- for the scenario commands ---------------------------------------------
+    bool RunFrames(int count);
+    bool started() const { return plugin != nullptr; }
+    void AddSettings(const std::string& bytes) {
+        settingsBytes += bytes;
+        haveSettings = true;
+    }
+    void StopScenario(const std::string& message) {
+        if (scenarioError.empty()) {
+            scenarioError = message;
+        }
+    }
+    void ExpectationFailed(const std::string& message);
+    void Note(const std::string& line) { gameStory.Note(line); }
+    int runFirstFrame() const { return firstFrameOfRun; }
+    const SessionOptions& options() const { return sessionOptions; }
+    // A path from a scenario: relative to the scenario's folder (or baseDir).
+    std::filesystem::path Resolve(const std::string& path) const;
+
+  private:
+    bool Start();
+
+    SessionOptions sessionOptions;
+    World gameWorld;
+    Trace callTrace;
+    Story gameStory;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<Plugin> plugin;
+    std::filesystem::path folder;
+    std::filesystem::path launchDirectory; // the working directory before the run entered the game folder
+    bool enteredFolder = false;
+    std::string settingsBytes;
+    bool haveSettings = false;
+    bool finished = false;
+    int firstFrameOfRun = 0;
+    std::string scenarioError;
+    std::vector<std::string> expectationFailures;
+};
+
+RunResult RunScenarioText(std::string_view text, SessionOptions options = {});
+RunResult RunScenarioFile(const std::filesystem::path& path, SessionOptions options = {});
+
+// Runs one scenario line (commands.cpp). Returns false if the run must stop.
+bool ExecuteLine(Session& session, const std::string& where, const std::string& line);
+
+inline constexpr const char* kSettingsFileName = "Tovrane Velmarin.ini";
+
+} // namespace sim

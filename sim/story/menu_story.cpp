@@ -1,0 +1,293 @@
+#include "story/menu_story.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace sim {
+
+namespace {
+
+bool Near(float a, float b) { return std::fabs(a - b) < 0.0005f; }
+
+bool IsPanel(const DrawnSprite& sprite, float x) {
+    return sprite.texture == "missionpassedgradient" && Near(sprite.x, x);
+}
+
+std::string Quoted(const std::string& text) { return JsonString(text); }
+
+// The menu buttons of one navigation pass, read from its calls: the pass claims
+// left, right, up, down and back in that order, then withholds both select
+// controls before it asks either.
+struct MenuPresses {
+    bool navigated = false;
+    bool left = false;
+    bool right = false;
+    bool up = false;
+    bool down = false;
+    bool back = false;
+    bool select = false;
+};
+
+bool IsCall(const CallRecord& call, std::string_view name, int32_t control) {
+    return call.name() == name && call.args.size() >= 2 && call.args[1].i == control;
+}
+
+bool Pressed(const CallRecord& call) { return call.result.has_value() && *call.result != 0; }
+
+MenuPresses ReadPresses(const std::vector<const CallRecord*>& calls) {
+    MenuPresses presses;
+    constexpr int32_t kButtons[] = {85, 74, 27, 19, 80}; // left, right, up, down, back
+    constexpr std::size_t kClaimCalls = 2 * std::size(kButtons);
+    for (std::size_t k = kClaimCalls; k + 3 < calls.size(); ++k) {
+        if (!IsCall(*calls[k], "DisableControlAction", 73) ||
+            !IsCall(*calls[k + 1], "DisableControlAction", 76)) {
+            continue;
+        }
+        bool seen[std::size(kButtons)] = {};
+        bool claims = true;
+        for (std::size_t b = 0; b < std::size(kButtons) && claims; ++b) {
+            const CallRecord& disable = *calls[k - kClaimCalls + 2 * b];
+            const CallRecord& ask = *calls[k - kClaimCalls + 2 * b + 1];
+            claims = IsCall(disable, "DisableControlAction", kButtons[b]) &&
+                     IsCall(ask, "IsDisabledControlJustPressed", kButtons[b]);
+            seen[b] = claims && Pressed(ask);
+        }
+        if (!claims) {
+            continue;
+        }
+        presses.navigated = true;
+        presses.left = seen[0];
+        presses.right = seen[1];
+        presses.up = seen[2];
+        presses.down = seen[3];
+        presses.back = seen[4];
+        // Select is asked on 73, and on 76 only when 73 was not pressed.
+        presses.select =
+            (IsCall(*calls[k + 2], "IsDisabledControlJustPressed", 73) && Pressed(*calls[k + 2])) ||
+            (IsCall(*calls[k + 3], "IsDisabledControlJustPressed", 76) && Pressed(*calls[k + 3]));
+        return presses;
+    }
+    return presses;
+}
+
+bool Called(const std::vector<const CallRecord*>& calls, std::string_view name) {
+    for (const CallRecord* call : calls) {
+        if (call->name() == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The eased step of the menu's scrolls: a fifth of the way, truncated toward zero,
+// snapping onto the target once that step is 0.
+int32_t EasedStep(int32_t value, int32_t target) {
+    if (value == target) {
+        return value;
+    }
+    const int32_t step = (target - value) / 5;
+    return step != 0 ? value + step : target;
+}
+
+class MenuStory final : public StoryHook {
+  public:
+    void Frame(const FrameView& view, std::vector<std::string>& lines) override {
+        const MenuPicture picture = ReadMenuPicture(view.draws);
+        const MenuPresses presses = ReadPresses(view.calls);
+        if (picture.tabBarDrawn) {
+            TellTabBar(picture, lines);
+        }
+        if (picture.listDrawn) {
+            TellList(picture, lines);
+        }
+        if (picture.tabBarDrawn || picture.listDrawn) {
+            freshOpening = false;
+        }
+        if (presses.navigated) {
+            TellPresses(picture, presses, lines);
+        }
+        if (Called(view.calls, "RequestStreamedTextureDict")) {
+            lines.push_back("menu: opens");
+            freshOpening = true;
+            fadingOut = false;
+            lastAlpha = 0;
+        }
+        if (Called(view.calls, "ReleaseStreamedTextureDict")) {
+            lines.push_back("menu: gone, textures released");
+            fadingOut = false;
+        }
+    }
+
+  private:
+    void TellTabBar(const MenuPicture& picture, std::vector<std::string>& lines) {
+        if (!freshOpening && picture.alpha < lastAlpha && !fadingOut) {
+            lines.push_back("menu: fades out");
+            fadingOut = true;
+        }
+        lastAlpha = picture.alpha;
+
+        const std::optional<int32_t> scroll = picture.TabScroll();
+        if (!scroll || picture.tabLabels.empty()) {
+            return;
+        }
+        // The bar heads for the selected tab: the one tab whose eased step from the
+        // scroll the bar stood at when last drawn lands where it stands now.
+        int target = -1;
+        for (int tab = 0; tab < static_cast<int>(picture.tabLabels.size()); ++tab) {
+            if (EasedStep(lastScroll, tab * 255) == *scroll) {
+                target = tab;
+                break;
+            }
+        }
+        if (target < 0) {
+            target = static_cast<int>(std::lround(static_cast<double>(*scroll) / 255.0));
+            target = std::clamp(target, 0, static_cast<int>(picture.tabLabels.size()) - 1);
+        }
+        lastScroll = *scroll;
+        const std::string& tab = picture.tabLabels[static_cast<std::size_t>(target)];
+        if (freshOpening || tab != shownTab) {
+            lines.push_back("menu: tab " + tab);
+            tabChanged = !freshOpening;
+            shownTab = tab;
+        } else {
+            tabChanged = false;
+        }
+    }
+
+    void TellList(const MenuPicture& picture, std::vector<std::string>& lines) {
+        const MenuPicture::Row* selected = picture.rows.empty() ? nullptr : &picture.rows.front();
+        const std::string label = selected != nullptr ? selected->label : "";
+        const bool rebuilt = freshOpening || tabChanged;
+        if (rebuilt || label != shownItem) {
+            lines.push_back(selected != nullptr ? "menu: item " + Quoted(label) : "menu: no items");
+            shownItem = label;
+        }
+        const bool focused = selected != nullptr && selected->focused;
+        if (focused && (!shownFocus || rebuilt)) {
+            lines.push_back("menu: focus on " + Quoted(label));
+        } else if (!focused && shownFocus && !rebuilt) {
+            lines.push_back("menu: focus off");
+        }
+        shownFocus = focused;
+        // A toggle whose mark changed on an unchanged list was switched by the player.
+        if (!rebuilt) {
+            for (const MenuPicture::Row& row : picture.rows) {
+                for (const MenuPicture::Row& before : shownRows) {
+                    if (row.kind == 1 && before.kind == 1 && row.label == before.label &&
+                        row.on != before.on) {
+                        lines.push_back("menu: " + Quoted(row.label) + (row.on ? " on" : " off"));
+                    }
+                }
+            }
+        }
+        shownRows = picture.rows;
+    }
+
+    void TellPresses(const MenuPicture& picture, const MenuPresses& presses,
+                     std::vector<std::string>& lines) {
+        const MenuPicture::Row* selected = picture.rows.empty() ? nullptr : &picture.rows.front();
+        // Left and right work the item that was focused as the pass began.
+        if (selected != nullptr && selected->focused) {
+            if (presses.left) {
+                lines.push_back("menu: " + Quoted(selected->label) + " pushed left");
+            }
+            if (presses.right) {
+                lines.push_back("menu: " + Quoted(selected->label) + " pushed right");
+            }
+        }
+        if (presses.select) {
+            // Up or down in the same pass move the selection before select acts on it.
+            if (selected != nullptr && !presses.up && !presses.down) {
+                lines.push_back("menu: select on " + Quoted(selected->label));
+            } else {
+                lines.push_back("menu: select");
+            }
+        }
+    }
+
+    bool freshOpening = false; // the next drawn frame is the first since an opening
+    bool fadingOut = false;
+    int32_t lastAlpha = 0;
+    int32_t lastScroll = 0; // the bar's scroll starts at 0 and moves only while drawn
+    bool tabChanged = false;
+    std::string shownTab;
+    std::string shownItem; // empty while the list shows no items
+    bool shownFocus = false;
+    std::vector<MenuPicture::Row> shownRows;
+};
+
+} // namespace
+
+std::optional<int32_t> MenuPicture::TabScroll() const {
+    if (!tabBarDrawn || tabLabels.empty()) {
+        return std::nullopt;
+    }
+    // Label 0 stands at 0.2 - s * 0.1 + slide, where the slide follows the alpha.
+    const double slide = (1.0 - alpha * 0.005) * 0.5;
+    const double s = (0.2 + slide - firstLabelX) / 0.1;
+    return static_cast<int32_t>(std::lround(s * 255.0));
+}
+
+MenuPicture ReadMenuPicture(const DrawList& draws) {
+    MenuPicture picture;
+    bool inList = false;
+    std::vector<const DrawnSprite*> marks;
+    std::vector<const DrawnText*> rowTexts;
+    for (const DrawItem& item : draws) {
+        if (const auto* sprite = std::get_if<DrawnSprite>(&item)) {
+            if (IsPanel(*sprite, 0.5f) && Near(sprite->y, 0.3f)) {
+                picture.tabBarDrawn = true;
+                picture.alpha = sprite->colour[3];
+                inList = false;
+            } else if (IsPanel(*sprite, 0.19f)) {
+                picture.listDrawn = true;
+                inList = true;
+            } else if (inList) {
+                marks.push_back(sprite);
+            }
+            continue;
+        }
+        const DrawnText& text = std::get<DrawnText>(item);
+        if (inList) {
+            rowTexts.push_back(&text);
+        } else if (picture.tabBarDrawn && text.style.proportional == 0 && Near(text.y, 0.28f)) {
+            if (picture.tabLabels.empty()) {
+                picture.firstLabelX = text.x;
+            }
+            picture.tabLabels.push_back(text.text);
+        }
+    }
+    for (const DrawnText* text : rowTexts) {
+        MenuPicture::Row row;
+        row.label = text->text;
+        row.y = text->y;
+        if (text->style.centre != 0) {
+            row.kind = -1;
+        } else {
+            row.kind = 0;
+            for (const DrawnSprite* mark : marks) {
+                if (!Near(mark->y, text->y + 0.0153f) && !Near(mark->y, text->y + 0.0155f)) {
+                    continue;
+                }
+                if (mark->texture == "hud_outline") {
+                    row.kind = 1;
+                } else if (mark->texture == "hud_dest") {
+                    row.on = true;
+                } else if (mark->texture == "hud_corner") {
+                    row.kind = 2;
+                } else if (mark->texture == "hudarrow") {
+                    row.kind = 2;
+                    row.focused = true;
+                }
+            }
+        }
+        picture.rows.push_back(row);
+    }
+    return picture;
+}
+
+std::unique_ptr<StoryHook> MakeMenuStory() { return std::make_unique<MenuStory>(); }
+
+} // namespace sim

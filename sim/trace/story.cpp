@@ -1,0 +1,161 @@
+#include "trace/story.h"
+
+#include <cstdio>
+
+namespace sim {
+
+Story::Story() : hooks(MakeStoryHooks()) {}
+
+namespace {
+
+std::string OnOff(bool on) { return on ? "on" : "off"; }
+
+std::string SeatName(int32_t seat) {
+    return seat == kDriverSeat ? "driver" : "passenger " + std::to_string(seat);
+}
+
+std::string VehicleName(const World& world, int32_t handle) {
+    const Vehicle* vehicle = world.FindVehicle(handle);
+    return vehicle != nullptr ? vehicle->name : "vehicle " + std::to_string(handle);
+}
+
+void Changes(const VehicleState& was, const VehicleState& now, std::vector<std::string>& out) {
+    for (int i = 0; i < kDoors; ++i) {
+        const Door& a = was.doors[i];
+        const Door& b = now.doors[i];
+        if (a.open != b.open || (b.open && a.loose != b.loose)) {
+            out.push_back("door " + std::to_string(i) +
+                          (b.open ? (b.loose ? " open (loose)" : " open") : " shut"));
+        }
+        if (a.canBreak != b.canBreak) {
+            out.push_back("door " + std::to_string(i) + (b.canBreak ? " can break" : " cannot break"));
+        }
+    }
+    for (int i = 0; i < kWindows; ++i) {
+        if (was.windowDown[i] != now.windowDown[i]) {
+            out.push_back("window " + std::to_string(i) + (now.windowDown[i] ? " down" : " up"));
+        }
+    }
+    if (was.leftIndicator != now.leftIndicator) {
+        out.push_back("left indicator " + OnOff(now.leftIndicator));
+    }
+    if (was.rightIndicator != now.rightIndicator) {
+        out.push_back("right indicator " + OnOff(now.rightIndicator));
+    }
+    if (was.interiorLight != now.interiorLight) {
+        out.push_back("interior light " + OnOff(now.interiorLight));
+    }
+    for (int i = 0; i < kNeons; ++i) {
+        if (was.neon[i] != now.neon[i]) {
+            out.push_back("neon " + std::to_string(i) + " " + OnOff(now.neon[i]));
+        }
+    }
+    if (was.siren != now.siren) {
+        out.push_back("siren " + OnOff(now.siren));
+    }
+    if (was.searchLight != now.searchLight) {
+        out.push_back("search light " + OnOff(now.searchLight));
+    }
+    if (was.engineRunning != now.engineRunning) {
+        out.push_back("engine " + OnOff(now.engineRunning));
+    }
+    if (was.brakeLightsForced != now.brakeLightsForced) {
+        out.push_back(now.brakeLightsForced ? "brake lights forced on" : "brake lights released");
+    }
+    if (was.stopped != now.stopped) {
+        out.push_back(now.stopped ? "standing still" : "moving");
+    }
+    if (was.doorsBreakable != now.doorsBreakable) {
+        out.push_back(now.doorsBreakable ? "doors breakable" : "doors unbreakable");
+    }
+}
+
+} // namespace
+
+void Story::Tell(int frame, const std::string& line) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "frame %4d  ", frame);
+    allLines.push_back(prefix + line);
+    if (stream != nullptr) {
+        *stream << allLines.back() << '\n';
+    }
+}
+
+void Story::TellWorldChanges(const FrameView& view) {
+    const World& world = view.world;
+    for (const auto& [handle, ped] : world.allPeds()) {
+        auto before = pedSeats.find(handle);
+        const std::pair<int32_t, int32_t> was = before != pedSeats.end() ? before->second : std::pair{0, 0};
+        const std::pair<int32_t, int32_t> now{ped.vehicle, ped.seat};
+        if (was == now) {
+            continue;
+        }
+        if (now.first == 0) {
+            Tell(view.frame, ped.name + " gets out of " + VehicleName(world, was.first));
+        } else if (was.first == 0) {
+            Tell(view.frame,
+                 ped.name + " gets in " + VehicleName(world, now.first) + " as " + SeatName(now.second));
+        } else {
+            Tell(view.frame, ped.name + " moves from " + VehicleName(world, was.first) + " to " +
+                                 VehicleName(world, now.first) + " as " + SeatName(now.second));
+        }
+    }
+    for (const FrameEvent& event : world.events()) {
+        switch (event.kind) {
+        case FrameEvent::Kind::NotificationPosted:
+            Tell(view.frame,
+                 "notification " + std::to_string(event.handle) + " posted: " + JsonString(event.text));
+            break;
+        case FrameEvent::Kind::NotificationRemoved:
+            Tell(view.frame,
+                 "notification " + std::to_string(event.handle) + " removed: " + JsonString(event.text));
+            break;
+        case FrameEvent::Kind::RadioSkipped:
+            Tell(view.frame,
+                 "radio skipped to the next track (" + std::to_string(world.radioSkips) + " skips)");
+            break;
+        }
+    }
+    for (const auto& [handle, vehicle] : world.vehicles()) {
+        auto before = vehicles.find(handle);
+        std::vector<std::string> changes;
+        Changes(before != vehicles.end() ? before->second : VehicleState{}, vehicle.state, changes);
+        if (changes.empty()) {
+            continue;
+        }
+        std::string line = vehicle.name + ":";
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            line += (i == 0 ? " " : ", ") + changes[i];
+        }
+        Tell(view.frame, line);
+    }
+    if (world.timeScale != timeScale) {
+        Tell(view.frame, "time scale " + FormatFloat(world.timeScale));
+    }
+}
+
+void Story::EndFrame(const FrameView& view) {
+    for (const std::string& note : notes) {
+        Tell(view.frame, note);
+    }
+    notes.clear();
+    TellWorldChanges(view);
+    std::vector<std::string> hookLines;
+    for (auto& hook : hooks) {
+        hook->Frame(view, hookLines);
+    }
+    for (const std::string& line : hookLines) {
+        Tell(view.frame, line);
+    }
+    vehicles.clear();
+    for (const auto& [handle, vehicle] : view.world.vehicles()) {
+        vehicles[handle] = vehicle.state;
+    }
+    pedSeats.clear();
+    for (const auto& [handle, ped] : view.world.allPeds()) {
+        pedSeats[handle] = {ped.vehicle, ped.seat};
+    }
+    timeScale = view.world.timeScale;
+}
+
+} // namespace sim

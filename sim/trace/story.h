@@ -1,0 +1,63 @@
+// The story of a run: one readable line per thing that happened, by frame:
+// notifications posted and removed, vehicle state that changed, time scale,
+// radio skips, peds getting in and out, the scenario's inputs. Hooks add more
+// (the menu's story), derived only from the frame's native calls, its draw list
+// and the world, never from the plug-in's globals, so every runner tells the
+// same story.
+#pragma once
+
+#include "trace/trace.h"
+#include "world/world.h"
+
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct FrameView {
+    int frame;
+    const World& world;
+    const std::vector<const CallRecord*>& calls; // the frame's native calls in order
+    const DrawList& draws;                       // what the frame drew
+};
+
+class StoryHook {
+  public:
+    virtual ~StoryHook() = default;
+    // Called once at the end of every frame; appends the frame's lines.
+    virtual void Frame(const FrameView& view, std::vector<std::string>& lines) = 0;
+};
+
+// The hooks every story runs, in order (story_hooks.cpp lists them).
+std::vector<std::unique_ptr<StoryHook>> MakeStoryHooks();
+
+class Story {
+  public:
+    Story();
+    void StreamTo(std::ostream* out) { stream = out; }
+    void AddHook(std::unique_ptr<StoryHook> hook) { hooks.push_back(std::move(hook)); }
+
+    // A scenario input, told with the next frame.
+    void Note(std::string line) { notes.push_back(std::move(line)); }
+    void EndFrame(const FrameView& view);
+    const std::vector<std::string>& lines() const { return allLines; }
+
+  private:
+    void Tell(int frame, const std::string& line);
+    void TellWorldChanges(const FrameView& view);
+
+    std::vector<std::unique_ptr<StoryHook>> hooks;
+    std::vector<std::string> notes;
+    std::vector<std::string> allLines;
+    std::ostream* stream = nullptr;
+
+    // The world as the previous frame left it.
+    std::map<int32_t, VehicleState> vehicles;
+    std::map<int32_t, std::pair<int32_t, int32_t>> pedSeats; // ped -> (vehicle, seat)
+    float timeScale = 1.0f;
+};
+
+} // namespace sim

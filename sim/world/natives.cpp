@@ -1,0 +1,470 @@
+#include "world/natives.h"
+
+#include <array>
+#include <bit>
+#include <unordered_map>
+
+namespace sim {
+
+float NativeArgs::F(int n) const { return std::bit_cast<float>(static_cast<uint32_t>(slotValues[n])); }
+
+namespace {
+
+// A vehicle native on a handle that names no vehicle does nothing and gives 0,
+// as the game does.
+Vehicle* TargetVehicle(NativeContext& c) { return c.world.FindVehicle(c.args.I(0)); }
+
+bool InRange(int32_t index, int count) { return index >= 0 && index < count; }
+
+int32_t Flag(bool value) { return value ? 1 : 0; }
+
+// --- player and vehicle queries ----------------------------------------------------
+
+int32_t GetPlayerPed(NativeContext& c) { return c.world.playerPed(); }
+
+int32_t GetVehiclePedIsUsing(NativeContext& c) {
+    const Ped* ped = c.world.FindPed(c.args.I(0));
+    return ped != nullptr ? ped->vehicle : 0;
+}
+
+int32_t GetEntityModel(NativeContext& c) {
+    if (const Vehicle* vehicle = c.world.FindVehicle(c.args.I(0))) {
+        return static_cast<int32_t>(vehicle->model);
+    }
+    if (const Ped* ped = c.world.FindPed(c.args.I(0))) {
+        return static_cast<int32_t>(ped->model);
+    }
+    return 0;
+}
+
+int32_t GetPedInVehicleSeat(NativeContext& c) {
+    const Vehicle* vehicle = TargetVehicle(c);
+    if (vehicle == nullptr) {
+        return 0;
+    }
+    auto seat = vehicle->seats.find(c.args.I(1));
+    return seat != vehicle->seats.end() ? seat->second : 0;
+}
+
+int32_t IsThisModelAPlane(NativeContext& c) { return Flag(c.world.IsPlane(c.args.U(0))); }
+int32_t IsThisModelAHeli(NativeContext& c) { return Flag(c.world.IsHeli(c.args.U(0))); }
+
+// --- controls (the group, argument 0, is recorded but not modelled) ---------------
+
+const Control* ControlOf(NativeContext& c) { return c.world.FindControl(c.args.I(1)); }
+
+int32_t DisableControlAction(NativeContext& c) {
+    c.world.Disable(c.args.I(1));
+    return 0;
+}
+
+int32_t IsDisabledControlJustPressed(NativeContext& c) {
+    const Control* control = ControlOf(c);
+    return Flag(control != nullptr && control->justPressed);
+}
+
+int32_t IsDisabledControlPressed(NativeContext& c) {
+    const Control* control = ControlOf(c);
+    return Flag(control != nullptr && control->down);
+}
+
+int32_t IsControlPressed(NativeContext& c) {
+    const Control* control = ControlOf(c);
+    return Flag(control != nullptr && control->down && !c.world.IsDisabled(c.args.I(1)));
+}
+
+int32_t IsControlJustPressed(NativeContext& c) {
+    const Control* control = ControlOf(c);
+    return Flag(control != nullptr && control->justPressed && !c.world.IsDisabled(c.args.I(1)));
+}
+
+int32_t GetControlValue(NativeContext& c) {
+    const Control* control = ControlOf(c);
+    return control != nullptr ? control->value : kControlRest;
+}
+
+// --- time, radio, textures, screen -----------------------------------------------
+
+int32_t SetTimeScale(NativeContext& c) {
+    c.world.timeScale = c.args.F(0);
+    return 0;
+}
+
+int32_t SkipRadioForward(NativeContext& c) {
+    c.world.SkipRadio();
+    return 0;
+}
+
+int32_t RequestStreamedTextureDict(NativeContext& c) {
+    c.world.RequestDictionary(c.args.S(0));
+    return 0;
+}
+
+int32_t ReleaseStreamedTextureDict(NativeContext& c) {
+    c.world.ReleaseDictionary(c.args.S(0));
+    return 0;
+}
+
+int32_t HasStreamedTextureDictLoaded(NativeContext& c) { return Flag(c.world.DictionaryLoaded(c.args.S(0))); }
+
+int32_t GetScreenResolution(NativeContext& c) {
+    *c.args.P(0) = c.world.screenWidth;
+    *c.args.P(1) = c.world.screenHeight;
+    return 0;
+}
+
+// --- vehicle state queries -------------------------------------------------------
+
+int32_t IsVehicleNeonLightEnabled(NativeContext& c) {
+    const Vehicle* vehicle = TargetVehicle(c);
+    const int32_t index = c.args.I(1);
+    return Flag(vehicle != nullptr && InRange(index, kNeons) && vehicle->state.neon[index]);
+}
+
+int32_t IsVehicleSirenOn(NativeContext& c) {
+    const Vehicle* vehicle = TargetVehicle(c);
+    return Flag(vehicle != nullptr && vehicle->state.siren);
+}
+
+int32_t IsVehicleSearchlightOn(NativeContext& c) {
+    const Vehicle* vehicle = TargetVehicle(c);
+    return Flag(vehicle != nullptr && vehicle->state.searchLight);
+}
+
+int32_t IsVehicleStopped(NativeContext& c) {
+    const Vehicle* vehicle = TargetVehicle(c);
+    return Flag(vehicle != nullptr && vehicle->state.stopped);
+}
+
+int32_t IsVehicleModel(NativeContext& c) {
+    const Vehicle* vehicle = TargetVehicle(c);
+    return Flag(vehicle != nullptr && vehicle->model == c.args.U(1));
+}
+
+// --- text and sprites --------------------------------------------------------------
+
+int32_t SetTextFont(NativeContext& c) {
+    c.world.pendingStyle().font = c.args.I(0);
+    return 0;
+}
+
+int32_t SetTextScale(NativeContext& c) {
+    c.world.pendingStyle().scaleX = c.args.F(0);
+    c.world.pendingStyle().scaleY = c.args.F(1);
+    return 0;
+}
+
+int32_t SetTextColour(NativeContext& c) {
+    for (int i = 0; i < 4; ++i) {
+        c.world.pendingStyle().colour[i] = c.args.I(i);
+    }
+    return 0;
+}
+
+int32_t SetTextWrap(NativeContext& c) {
+    c.world.pendingStyle().wrapStart = c.args.F(0);
+    c.world.pendingStyle().wrapEnd = c.args.F(1);
+    return 0;
+}
+
+int32_t SetTextCentre(NativeContext& c) {
+    c.world.pendingStyle().centre = c.args.I(0);
+    return 0;
+}
+
+int32_t SetTextProportional(NativeContext& c) {
+    c.world.pendingStyle().proportional = c.args.I(0);
+    return 0;
+}
+
+int32_t SetTextDropShadow(NativeContext& c) {
+    c.world.pendingStyle().dropShadowSet = true;
+    for (int i = 0; i < 5; ++i) {
+        c.world.pendingStyle().dropShadow[i] = c.args.I(i);
+    }
+    return 0;
+}
+
+int32_t SetTextEdge(NativeContext& c) {
+    c.world.pendingStyle().edgeSet = true;
+    for (int i = 0; i < 5; ++i) {
+        c.world.pendingStyle().edge[i] = c.args.I(i);
+    }
+    return 0;
+}
+
+int32_t BeginTextEntry(NativeContext& c) {
+    c.error = c.world.BeginText(c.args.S(0));
+    return 0;
+}
+
+int32_t AddTextComponentString(NativeContext& c) {
+    c.error = c.world.AddComponent(c.args.S(0));
+    return 0;
+}
+
+int32_t DrawTextAt(NativeContext& c) {
+    c.error = c.world.DrawText(c.args.F(0), c.args.F(1));
+    return 0;
+}
+
+int32_t DrawSprite(NativeContext& c) {
+    DrawnSprite sprite;
+    sprite.dictionary = c.args.S(0);
+    sprite.texture = c.args.S(1);
+    sprite.x = c.args.F(2);
+    sprite.y = c.args.F(3);
+    sprite.width = c.args.F(4);
+    sprite.height = c.args.F(5);
+    sprite.heading = c.args.F(6);
+    for (int i = 0; i < 4; ++i) {
+        sprite.colour[i] = c.args.I(7 + i);
+    }
+    c.world.DrawSprite(std::move(sprite));
+    return 0;
+}
+
+// --- vehicle actions ---------------------------------------------------------------
+
+int32_t SetVehicleDoorsShut(NativeContext& c) {
+    if (Vehicle* vehicle = TargetVehicle(c)) {
+        for (Door& door : vehicle->state.doors) {
+            door.open = false;
+            door.loose = false;
+        }
+    }
+    return 0;
+}
+
+int32_t SetVehicleDoorOpen(NativeContext& c) {
+    Vehicle* vehicle = TargetVehicle(c);
+    const int32_t index = c.args.I(1);
+    if (vehicle != nullptr && InRange(index, kDoors)) {
+        vehicle->state.doors[index].open = true;
+        vehicle->state.doors[index].loose = c.args.B(2);
+    }
+    return 0;
+}
+
+int32_t SetVehicleDoorShut(NativeContext& c) {
+    Vehicle* vehicle = TargetVehicle(c);
+    const int32_t index = c.args.I(1);
+    if (vehicle != nullptr && InRange(index, kDoors)) {
+        vehicle->state.doors[index].open = false;
+        vehicle->state.doors[index].loose = false;
+    }
+    return 0;
+}
+
+int32_t RollDownWindow(NativeContext& c) {
+    Vehicle* vehicle = TargetVehicle(c);
+    const int32_t index = c.args.I(1);
+    if (vehicle != nullptr && InRange(index, kWindows)) {
+        vehicle->state.windowDown[index] = true;
+    }
+    return 0;
+}
+
+int32_t RollUpWindow(NativeContext& c) {
+    Vehicle* vehicle = TargetVehicle(c);
+    const int32_t index = c.args.I(1);
+    if (vehicle != nullptr && InRange(index, kWindows)) {
+        vehicle->state.windowDown[index] = false;
+    }
+    return 0;
+}
+
+int32_t RollDownWindows(NativeContext& c) {
+    if (Vehicle* vehicle = TargetVehicle(c)) {
+        vehicle->state.windowDown.fill(true);
+    }
+    return 0;
+}
+
+int32_t SetVehicleInteriorLight(NativeContext& c) {
+    if (Vehicle* vehicle = TargetVehicle(c)) {
+        vehicle->state.interiorLight = c.args.B(1);
+    }
+    return 0;
+}
+
+int32_t SetVehicleEngineOn(NativeContext& c) {
+    if (Vehicle* vehicle = TargetVehicle(c)) {
+        const bool on = c.args.B(1);
+        vehicle->state.engineRunning = on;
+        if (!on) {
+            vehicle->engineHeldOff = true;
+        }
+    }
+    return 0;
+}
+
+int32_t SetVehicleDoorsBreakable(NativeContext& c) {
+    if (Vehicle* vehicle = TargetVehicle(c)) {
+        vehicle->state.doorsBreakable = c.args.B(1);
+    }
+    return 0;
+}
+
+int32_t SetVehicleDoorCanBreak(NativeContext& c) {
+    Vehicle* vehicle = TargetVehicle(c);
+    const int32_t index = c.args.I(1);
+    if (vehicle != nullptr && InRange(index, kDoors)) {
+        vehicle->state.doors[index].canBreak = c.args.B(2);
+    }
+    return 0;
+}
+
+int32_t SetVehicleIndicatorLights(NativeContext& c) {
+    Vehicle* vehicle = TargetVehicle(c);
+    const int32_t side = c.args.I(1);
+    if (vehicle != nullptr && side == 1) {
+        vehicle->state.leftIndicator = c.args.B(2);
+    } else if (vehicle != nullptr && side == 0) {
+        vehicle->state.rightIndicator = c.args.B(2);
+    }
+    return 0;
+}
+
+int32_t SetVehicleSearchlight(NativeContext& c) {
+    if (Vehicle* vehicle = TargetVehicle(c)) {
+        vehicle->state.searchLight = c.args.B(1);
+    }
+    return 0;
+}
+
+int32_t SetVehicleNeonLightEnabled(NativeContext& c) {
+    Vehicle* vehicle = TargetVehicle(c);
+    const int32_t index = c.args.I(1);
+    if (vehicle != nullptr && InRange(index, kNeons)) {
+        vehicle->state.neon[index] = c.args.B(2);
+    }
+    return 0;
+}
+
+int32_t SetVehicleSiren(NativeContext& c) {
+    if (Vehicle* vehicle = TargetVehicle(c)) {
+        vehicle->state.siren = c.args.B(1);
+    }
+    return 0;
+}
+
+int32_t SetVehicleBrakeLights(NativeContext& c) {
+    if (Vehicle* vehicle = TargetVehicle(c)) {
+        vehicle->state.brakeLightsForced = c.args.B(1);
+    }
+    return 0;
+}
+
+// --- notification feed ---------------------------------------------------------------
+
+int32_t BeginNotification(NativeContext& c) {
+    c.error = c.world.BeginNotification(c.args.S(0));
+    return 0;
+}
+
+int32_t PostNotification(NativeContext& c) {
+    int32_t handle = 0;
+    c.error = c.world.PostNotification(&handle);
+    return handle;
+}
+
+int32_t RemoveNotification(NativeContext& c) {
+    c.world.RemoveNotification(c.args.I(0));
+    return 0;
+}
+
+constexpr bool kResult = true;
+constexpr bool kNoResult = false;
+
+#define SIM_NATIVE(name, hash, signature, result)                                                            \
+    { #name, hash, signature, result, &name }
+
+const std::array kNatives = {
+    NativeInfo SIM_NATIVE(GetPlayerPed, 0xD80958FC74E988A6, "", kResult),
+    NativeInfo SIM_NATIVE(GetVehiclePedIsUsing, 0x6094AD011A2EA87D, "i", kResult),
+    NativeInfo SIM_NATIVE(GetEntityModel, 0x9F47B058362C84B5, "i", kResult),
+    NativeInfo SIM_NATIVE(GetPedInVehicleSeat, 0xBB40DD2270B65366, "ii", kResult),
+    NativeInfo SIM_NATIVE(IsThisModelAPlane, 0xA0948AB42D7BA0DE, "i", kResult),
+    NativeInfo SIM_NATIVE(IsThisModelAHeli, 0xDCE4334788AF94EA, "i", kResult),
+    NativeInfo SIM_NATIVE(DisableControlAction, 0xFE99B66D079CF6BC, "iib", kNoResult),
+    NativeInfo SIM_NATIVE(IsDisabledControlJustPressed, 0x91AEF906BCA88877, "ii", kResult),
+    NativeInfo SIM_NATIVE(IsDisabledControlPressed, 0xE2587F8CBBD87B1D, "ii", kResult),
+    NativeInfo SIM_NATIVE(IsControlPressed, 0xF3A21BCD95725A4A, "ii", kResult),
+    NativeInfo SIM_NATIVE(IsControlJustPressed, 0x580417101DDB492F, "ii", kResult),
+    NativeInfo SIM_NATIVE(GetControlValue, 0xD95E79E8686D2C27, "ii", kResult),
+    NativeInfo SIM_NATIVE(SetTimeScale, 0x1D408577D440E81E, "f", kNoResult),
+    NativeInfo SIM_NATIVE(SkipRadioForward, 0x6DDBBDD98E2E9C25, "", kNoResult),
+    NativeInfo SIM_NATIVE(RequestStreamedTextureDict, 0xDFA2EF8E04127DD5, "sb", kNoResult),
+    NativeInfo SIM_NATIVE(ReleaseStreamedTextureDict, 0xBE2CACCF5A8AA805, "s", kNoResult),
+    NativeInfo SIM_NATIVE(HasStreamedTextureDictLoaded, 0x0145F696AAAAD2E4, "s", kResult),
+    NativeInfo SIM_NATIVE(GetScreenResolution, 0x888D57E407E63624, "pp", kNoResult),
+    NativeInfo SIM_NATIVE(IsVehicleNeonLightEnabled, 0x8C4B92553E4766A5, "ii", kResult),
+    NativeInfo SIM_NATIVE(IsVehicleSirenOn, 0x4C9BF537BE2634B2, "i", kResult),
+    NativeInfo SIM_NATIVE(IsVehicleSearchlightOn, 0xC0F97FCE55094987, "i", kResult),
+    NativeInfo SIM_NATIVE(SetTextFont, 0x66E0276CC5F6B9DA, "i", kNoResult),
+    NativeInfo SIM_NATIVE(SetTextScale, 0x07C837F9A01C34C9, "ff", kNoResult),
+    NativeInfo SIM_NATIVE(SetTextColour, 0xBE6B23FFA53FB442, "iiii", kNoResult),
+    NativeInfo SIM_NATIVE(SetTextWrap, 0x63145D9C883A1A70, "ff", kNoResult),
+    NativeInfo SIM_NATIVE(SetTextCentre, 0xC02F4DBFB51D988B, "b", kNoResult),
+    NativeInfo SIM_NATIVE(SetTextProportional, 0x038C1F517D7FDCF8, "b", kNoResult),
+    NativeInfo SIM_NATIVE(SetTextDropShadow, 0x465C84BC39F1C351, "iiiii", kNoResult),
+    NativeInfo SIM_NATIVE(SetTextEdge, 0x441603240D202FA6, "iiiii", kNoResult),
+    NativeInfo SIM_NATIVE(BeginTextEntry, 0x25FBB336DF1804CB, "s", kNoResult),
+    NativeInfo SIM_NATIVE(AddTextComponentString, 0x6C188BE134E074AA, "s", kNoResult),
+    NativeInfo SIM_NATIVE(DrawTextAt, 0xCD015E5BB0D96A57, "ff", kNoResult),
+    NativeInfo SIM_NATIVE(DrawSprite, 0xE7FFAE5EBF23D890, "ssfffffiiii", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleDoorsShut, 0x781B3D62BB013EF5, "ib", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleDoorOpen, 0x7C65DAC73C35C862, "iibb", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleDoorShut, 0x93D9BD300D7789E5, "iib", kNoResult),
+    NativeInfo SIM_NATIVE(RollDownWindow, 0x7AD9E6CE657D69E3, "ii", kNoResult),
+    NativeInfo SIM_NATIVE(RollUpWindow, 0x602E548F46E24D59, "ii", kNoResult),
+    NativeInfo SIM_NATIVE(RollDownWindows, 0x85796B0549DDE156, "i", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleInteriorLight, 0xBC2042F090AF6AD3, "ib", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleEngineOn, 0x2497C4717C8B881E, "ibb", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleDoorsBreakable, 0x59BF8C3D52C92F66, "ib", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleDoorCanBreak, 0x2FA133A4A9D37ED8, "iib", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleIndicatorLights, 0xB5D45264751B7DF0, "iib", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleSearchlight, 0x14E85C5EE7A4D542, "ibb", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleNeonLightEnabled, 0x2AA720E4287BF269, "iib", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleSiren, 0xF4924635A19EB37D, "ib", kNoResult),
+    NativeInfo SIM_NATIVE(SetVehicleBrakeLights, 0x92B35082E0B42F66, "ib", kNoResult),
+    NativeInfo SIM_NATIVE(IsVehicleStopped, 0x5721B434AD84D57A, "i", kResult),
+    NativeInfo SIM_NATIVE(IsVehicleModel, 0x423E8DE37D934D89, "ii", kResult),
+    NativeInfo SIM_NATIVE(BeginNotification, 0x202709F4C58A0424, "s", kNoResult),
+    NativeInfo SIM_NATIVE(PostNotification, 0x2ED7843F8F801023, "bb", kResult),
+    NativeInfo SIM_NATIVE(RemoveNotification, 0xBE4390CB40B3E627, "i", kNoResult),
+};
+
+#undef SIM_NATIVE
+
+const std::unordered_map<uint64_t, const NativeInfo*>& ByHash() {
+    static const auto table = [] {
+        std::unordered_map<uint64_t, const NativeInfo*> map;
+        for (const NativeInfo& native : kNatives) {
+            map.emplace(native.hash, &native);
+        }
+        return map;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::span<const NativeInfo> NativeTable() { return kNatives; }
+
+const NativeInfo* FindNative(uint64_t hash) {
+    auto it = ByHash().find(hash);
+    return it == ByHash().end() ? nullptr : it->second;
+}
+
+const NativeInfo* FindNativeByName(std::string_view name) {
+    for (const NativeInfo& native : kNatives) {
+        if (name == native.name) {
+            return &native;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace sim

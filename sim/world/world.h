@@ -1,0 +1,253 @@
+// The simulated game: peds, vehicles and seats, the controls, time scale, radio,
+// notification feed, streamed texture dictionaries, screen and the per-frame draw
+// list. Natives (natives.h) read and change it; scenarios set it up and inspect it.
+// Portable C++: no platform code here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sim {
+
+enum class VehicleKind { Car, Plane, Heli };
+const char* KindName(VehicleKind kind);
+
+constexpr int kDoors = 8;
+constexpr int kWindows = 4;
+constexpr int kNeons = 4;
+constexpr int32_t kDriverSeat = -1;
+constexpr int32_t kControlRest = 127;
+
+struct Door {
+    bool open = false;
+    bool loose = false;   // opened loose (swinging)
+    bool canBreak = true; // this door may break off
+    bool operator==(const Door&) const = default;
+};
+
+// Everything a vehicle shows, compared frame to frame for the story.
+struct VehicleState {
+    std::array<Door, kDoors> doors{};
+    std::array<bool, kWindows> windowDown{};
+    bool leftIndicator = false;
+    bool rightIndicator = false;
+    bool interiorLight = false;
+    std::array<bool, kNeons> neon{};
+    bool siren = false;
+    bool searchLight = false;
+    bool engineRunning = false;
+    bool brakeLightsForced = false;
+    bool stopped = true; // a vehicle stands still until a scenario sets it moving
+    bool doorsBreakable = true;
+    bool operator==(const VehicleState&) const = default;
+};
+
+struct Vehicle {
+    std::string name;
+    int32_t handle = 0;
+    uint32_t model = 0;
+    VehicleState state;
+    std::map<int32_t, int32_t> seats; // seat index -> ped handle; -1 is the driver
+    bool engineHeldOff = false;       // SetVehicleEngineOn(v, false, ...) in this frame
+};
+
+struct Ped {
+    std::string name;
+    int32_t handle = 0;
+    uint32_t model = 0;
+    int32_t vehicle = 0; // the vehicle the ped is using, 0 on foot
+    int32_t seat = 0;
+};
+
+struct Control {
+    bool down = false;
+    bool justPressed = false;       // went down for this frame
+    bool releaseAtFrameEnd = false; // a one-frame tap
+    int32_t value = kControlRest;
+};
+
+// The style the text natives set for the next DrawTextAt; reset after each draw.
+struct TextStyle {
+    int32_t font = 0;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    std::array<int32_t, 4> colour{255, 255, 255, 255};
+    float wrapStart = 0.0f;
+    float wrapEnd = 1.0f;
+    int32_t centre = 0;
+    int32_t proportional = 0;
+    bool dropShadowSet = false;
+    std::array<int32_t, 5> dropShadow{};
+    bool edgeSet = false;
+    std::array<int32_t, 5> edge{};
+    bool operator==(const TextStyle&) const = default;
+};
+
+struct DrawnText {
+    TextStyle style;
+    std::string text;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+struct DrawnSprite {
+    std::string dictionary;
+    std::string texture;
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    float heading = 0.0f;
+    std::array<int32_t, 4> colour{};
+    bool dictionaryLoaded = false; // the game draws nothing from an unloaded dictionary
+};
+
+using DrawItem = std::variant<DrawnText, DrawnSprite>;
+using DrawList = std::vector<DrawItem>;
+
+struct Notification {
+    int32_t handle = 0;
+    std::string text;
+    int postedFrame = 0;
+};
+
+struct TextureDictionary {
+    bool requested = false;
+    bool loaded = false;
+    int framesLeft = 0; // until loaded, while requested; negative: never
+};
+
+// Things that happened in a frame that are not visible as state afterwards.
+struct FrameEvent {
+    enum class Kind { NotificationPosted, NotificationRemoved, RadioSkipped };
+    Kind kind;
+    int32_t handle = 0;
+    std::string text;
+};
+
+class World {
+  public:
+    World();
+
+    // --- set-up, by scenarios and tests --------------------------------------
+    // Registers a model's kind. A model registered twice must keep its kind.
+    bool RegisterModel(uint32_t model, VehicleKind kind, std::string* error);
+    int32_t NewHandle(); // the next free entity handle
+    bool HandleInUse(int32_t handle) const;
+    Vehicle& AddVehicle(const std::string& name, int32_t handle, uint32_t model);
+    Ped& AddPed(const std::string& name, int32_t handle, uint32_t model);
+    bool RemoveVehicle(int32_t handle);
+    // Puts a ped in a seat (leaving any seat it had), or on foot with vehicle 0.
+    bool SeatPed(int32_t ped, int32_t vehicle, int32_t seat, std::string* error);
+    void UnseatPed(int32_t ped);
+    void SetPlayerHandle(int32_t handle); // renames the player's ped handle
+
+    // Controls: a press takes effect in the next frame the script runs.
+    bool Hold(int32_t control, std::string* error);
+    bool Tap(int32_t control, std::string* error);
+    void Release(int32_t control);
+    void SetControlValue(int32_t control, int32_t value);
+
+    void SetTextureDelay(int frames) { defaultTextureDelay = frames; }
+    void SetTextureDelay(const std::string& dictionary, int frames) { textureDelays[dictionary] = frames; }
+    void SetScreen(int32_t width, int32_t height) {
+        screenWidth = width;
+        screenHeight = height;
+    }
+
+    // --- frame ---------------------------------------------------------------
+    void BeginFrame(int frame);
+    // Ends the frame: keeps its draw list, remembers the withheld controls,
+    // advances edges and texture timers, and lets the game start engines.
+    void EndFrame();
+    // A text command still open at the end of a frame, or "" when none.
+    std::string OpenTextCommand() const;
+
+    // --- queries -------------------------------------------------------------
+    Vehicle* FindVehicle(int32_t handle);
+    const Vehicle* FindVehicle(int32_t handle) const;
+    const Vehicle* FindVehicleByName(const std::string& name) const;
+    Vehicle* FindVehicleByName(const std::string& name);
+    Ped* FindPed(int32_t handle);
+    const Ped* FindPed(int32_t handle) const;
+    const Ped* FindPedByName(const std::string& name) const;
+    const Ped& player() const { return peds.at(playerHandle); }
+    int32_t playerPed() const { return playerHandle; }
+    const std::map<int32_t, Vehicle>& vehicles() const { return vehicleTable; }
+    const std::map<int32_t, Ped>& allPeds() const { return peds; }
+    bool IsPlane(uint32_t model) const;
+    bool IsHeli(uint32_t model) const;
+
+    Control& ControlAt(int32_t control) { return controls[control]; }
+    const Control* FindControl(int32_t control) const;
+    bool IsDisabled(int32_t control) const { return disabledNow.count(control) != 0; }
+    bool WasWithheldLastFrame(int32_t control) const { return withheldLastFrame.count(control) != 0; }
+    const std::set<int32_t>& withheldInLastFrame() const { return withheldLastFrame; }
+
+    const DrawList& drawList() const { return currentDraws; }       // the frame being run
+    const DrawList& lastFrameDrawList() const { return lastDraws; } // the frame that ended last
+    const std::vector<Notification>& feed() const { return notifications; }
+    const std::vector<FrameEvent>& events() const { return frameEvents; }
+    const std::map<std::string, TextureDictionary>& textureDictionaries() const { return dictionaries; }
+
+    int frame() const { return currentFrame; }
+    float timeScale = 1.0f;
+    int radioSkips = 0;
+    int32_t screenWidth = 1920;
+    int32_t screenHeight = 1080;
+    // Results a scenario forces for a native, by name, in place of the world's
+    // answer (the raw 32 bits the plug-in receives).
+    std::map<std::string, int32_t> forcedResults;
+
+    // --- what the natives do (natives.cpp calls these) -------------------------
+    void Disable(int32_t control) { disabledNow.insert(control); }
+    void RequestDictionary(const std::string& name);
+    void ReleaseDictionary(const std::string& name);
+    bool DictionaryLoaded(const std::string& name) const;
+
+    // Text commands. Each returns "" or what was malformed.
+    std::string BeginText(const std::string& label);
+    std::string BeginNotification(const std::string& label);
+    std::string AddComponent(const std::string& text);
+    std::string DrawText(float x, float y);
+    std::string PostNotification(int32_t* handle);
+    void RemoveNotification(int32_t handle);
+    TextStyle& pendingStyle() { return style; }
+    void DrawSprite(DrawnSprite sprite);
+    void SkipRadio();
+
+  private:
+    std::map<uint32_t, VehicleKind> models;
+    std::map<int32_t, Vehicle> vehicleTable;
+    std::map<int32_t, Ped> peds;
+    int32_t playerHandle = 1;
+    int32_t nextHandle = 2;
+
+    std::map<int32_t, Control> controls;
+    std::set<int32_t> disabledNow;
+    std::set<int32_t> withheldLastFrame;
+
+    int defaultTextureDelay = 0;
+    std::map<std::string, int> textureDelays;
+    std::map<std::string, TextureDictionary> dictionaries;
+
+    enum class Building { None, Text, Notification };
+    Building building = Building::None;
+    bool componentAdded = false;
+    std::string component;
+    TextStyle style;
+    DrawList currentDraws;
+    DrawList lastDraws;
+
+    std::vector<Notification> notifications;
+    int32_t nextNotification = 1;
+    std::vector<FrameEvent> frameEvents;
+    int currentFrame = 0;
+};
+
+} // namespace sim
