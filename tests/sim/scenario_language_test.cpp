@@ -1,0 +1,165 @@
+// The scenario language: set-up, inputs, and expectations that report file:line
+// and what they found.
+#include "probe.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST(Scenario, VehiclesPedsAndSeatsAreWhatTheNativesSee) {
+    const auto run = probe::Run(R"(
+vehicle car kind car handle 70
+vehicle jet kind plane model 0x1234
+ped bob
+enter car passenger 1
+seat bob car driver
+run 1
+)");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    const sim::World& world = run.world();
+    const sim::Vehicle* car = world.FindVehicleByName("car");
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->handle, 70);
+    EXPECT_EQ(world.player().vehicle, 70);
+    EXPECT_EQ(world.player().seat, 1);
+    EXPECT_EQ(car->seats.at(-1), world.FindPedByName("bob")->handle);
+    EXPECT_TRUE(world.IsPlane(0x1234));
+    EXPECT_TRUE(car->state.engineRunning) << "bob drives, so the game runs the engine";
+}
+
+TEST(Scenario, ThePlayerMovesStraightFromOneDriversSeatToAnother) {
+    const auto run = probe::Run("vehicle a\nvehicle b\nenter a driver\nrun 1\nenter b driver\nrun 1\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    EXPECT_TRUE(run.world().FindVehicleByName("a")->seats.empty());
+    EXPECT_THAT(run.story(), ::testing::Contains("frame    2  player moves from a to b as driver"));
+}
+
+TEST(Scenario, ExpectationsReportWhereAndWhatWasFound) {
+    const auto run = probe::Run(R"(vehicle car
+set car door 1 open neon 2 on moving
+run 2
+expect car door 1 shut
+expect car neon 2 off
+expect car stopped
+expect feed "Engine On"
+expect timescale 0.5
+expect radio 1
+expect withheld 99
+expect call GetPlayerPed in frame 1
+expect calls 3 GetControlValue 2 300 in all
+expect no call GetControlValue 2 * in frames 1-2
+expect sequence GetPlayerPed
+expect dictionary mphud loaded
+expect drawn text "LIGHTS"
+)");
+    EXPECT_EQ(run.error, "");
+    EXPECT_THAT(
+        run.failures,
+        ElementsAre("scenario:4: car door 1 shut: found open", "scenario:5: car neon 2: found on",
+                    "scenario:6: car stopped: found moving", "scenario:7: the feed holds nothing",
+                    "scenario:8: the time scale is 1", "scenario:9: the radio was skipped 0 times",
+                    "scenario:10: control 99 was not withheld in the last frame",
+                    "scenario:12: 2 calls GetControlValue(2, 300) in any frame, not 3; its calls: "
+                    "GetControlValue(2, 300) -> 127, GetControlValue(2, 300) -> 127",
+                    "scenario:13: 2 calls GetControlValue(2, *) in frames 1-2, not 0; its calls: "
+                    "GetControlValue(2, 300) -> 127, GetControlValue(2, 300) -> 127",
+                    "scenario:14: the calls in the last frame (2) were: GetControlValue(2, 300) -> 127, "
+                    "GetPlayerPed() -> 1",
+                    "scenario:15: dictionary \"mphud\" is released",
+                    "scenario:16: text \"LIGHTS\" was not drawn in the last frame"));
+}
+
+TEST(Scenario, CallPatternsMatchByMeaning) {
+    const auto run = probe::Run(probe::Do(probe::kTextWithOthersBetween) + R"(run 2
+expect call SetTextScale 0.3 0.5
+expect call DrawSprite "helicopterhud" "hud_corner" 0.1 * ...
+expect calls 2 DrawSprite ... in frame 1
+expect calls 4 DrawSprite in run
+expect call GetControlValue 2 300 -> 5
+expect no call GetControlValue 2 300 -> 127
+expect no call DrawTextAt 0.13 0.46
+expect sequence GetControlValue BeginTextEntry AddTextComponentString SetTextScale DrawSprite DrawSprite DrawTextAt
+)");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+TEST(Scenario, AFailedCallExpectationShowsTheCallsOfThatNative) {
+    const auto run =
+        probe::Run(probe::Do(probe::kControlReads) + "run 1\nexpect call IsControlPressed 2 99\n");
+    ASSERT_EQ(run.failures.size(), 1u);
+    EXPECT_EQ(run.failures[0],
+              "scenario:3: no call IsControlPressed(2, 99) in the last frame (1); its calls: "
+              "IsControlPressed(2, 68) -> 0, IsControlPressed(2, 68) -> 0");
+}
+
+TEST(Scenario, MistakesInTheScenarioStopIt) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{"run 1\nfly away\n", "scenario:2: unknown command fly"},
+             Case{"enter car driver\n", "scenario:1: no vehicle named car"},
+             Case{"vehicle car\nvehicle car\n", "scenario:2: car is already named"},
+             Case{"vehicle a handle 5\nvehicle b handle 5\n", "scenario:2: handle 5 is taken"},
+             Case{"vehicle a kind boat\n", "scenario:1: kind must be car, plane or heli, not boat"},
+             Case{"vehicle a model 9 kind plane\nvehicle b model 9 kind heli\n",
+                  "scenario:2: model 9 is already a plane"},
+             Case{"vehicle a\nped bob\nseat bob a driver\nenter a driver\n",
+                  "scenario:4: that seat of a is taken by bob"},
+             Case{"run 0\n", "scenario:1: run at least one frame"},
+             Case{"run x\n", "scenario:1: not a number for frame count: x"},
+             Case{"run 1\nsetting [Settings]\n", "scenario:2: settings lines must come before the first run: "
+                                                 "the plug-in reads them at start-up"},
+             Case{"run 1\nexpect call Teleport\n", "scenario:2: no native named Teleport"},
+             Case{"run 1\nexpect call GetPlayerPed in frame 5\n",
+                  "scenario:2: frame 5 has not run (the run is at frame 1)"},
+             Case{"vehicle a\nexpect a door 9 open\n", "scenario:2: door index must be 0 to 7"},
+             Case{"expect feed \"open\n", "scenario:1: a quoted word is not closed"},
+         }) {
+        const auto run = probe::Run(c.text);
+        EXPECT_EQ(run.error, c.error) << c.text;
+    }
+}
+
+TEST(Scenario, ForcedResultsReplaceTheWorldsAnswer) {
+    const auto run = probe::Run("result GetControlValue 14\nrun 1\nresult GetControlValue off\nrun 1\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    EXPECT_EQ(*run.trace().CallsIn(1, "GetControlValue")[0]->result, 14);
+    EXPECT_EQ(run.trace().CallsIn(1, "IsControlPressed").size(), 2u) << "the probe made a control frame";
+    EXPECT_EQ(*run.trace().CallsIn(2, "GetControlValue")[0]->result, 127);
+}
+
+TEST(Scenario, TheStoryTellsInputsAndChanges) {
+    const auto run =
+        probe::Run("vehicle car\nped bob\nhold 99\nrun 1\nseat bob car driver\nrelease 99\ntap 68 "
+                   "69\nrun 1\nset car window 2 down\nrun 1\n" +
+                   probe::Do(probe::kPostNotification) + "run 1\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    EXPECT_THAT(run.story(),
+                ElementsAre("frame    1  input: hold 99", "frame    2  input: release 99",
+                            "frame    2  input: tap 68 69", "frame    2  bob gets in car as driver",
+                            "frame    2  car: engine on", "frame    3  car: window 2 down",
+                            "frame    4  input: control 300 reads 9",
+                            "frame    4  notification 1 posted: \"Probe \\\"says\\\" hi\""));
+}
+
+TEST(Scenario, RunsFromAFileAndResolvesPathsBesideIt) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "velmarin-scenario-test";
+    fs::create_directories(folder);
+    std::ofstream(folder / "settings.ini", std::ios::binary) << "[Settings]\nmanualEngineStart=1\n";
+    std::ofstream(folder / "drive.scn") << "settings-file settings.ini\nrun 1\nexpect car engine on\n";
+    const auto run = sim::RunScenarioFile(folder / "drive.scn", probe::Options());
+    EXPECT_EQ(run.error, (folder / "drive.scn").string() + ":3: cannot expect car");
+    fs::remove_all(folder);
+}
+
+} // namespace
