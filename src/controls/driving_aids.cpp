@@ -1,5 +1,6 @@
 #include "controls/driving_aids.h"
 
+#include "controls/control_bindings.h"
 #include "host/natives.h"
 #include "host/script_state.h"
 #include "menu/navigation.h"
@@ -22,10 +23,10 @@ constexpr int32_t kTurnMade = -1;
 // Measures how long the exit button has been held since its latest press; the
 // press frame counts as 1. It stops at INT32_MAX rather than overflowing.
 void CountExitHold() {
-    if (!IsControlPressed(2, kExitVehicleControl)) {
+    if (!IsControlPressed(kControlGroup, kExitVehicleControl)) {
         return;
     }
-    if (IsControlJustPressed(2, kExitVehicleControl)) {
+    if (IsControlJustPressed(kControlGroup, kExitVehicleControl)) {
         exitHoldTicks = 0;
     }
     if (exitHoldTicks < INT32_MAX) {
@@ -52,7 +53,7 @@ void LightBrakesAtStandstill() {
 // and once the count passes 20 it waits at -1 until the stick is exactly at rest,
 // which switches the indicator off.
 void CancelIndicatorAfterTurn(int32_t steeringControl, int32_t side, bool& indicatorOn) {
-    const int32_t reading = GetControlValue(2, steeringControl);
+    const int32_t reading = GetControlValue(kControlGroup, steeringControl);
     int32_t ticks = indicatorCancelTicks;
     if (ticks >= 0) {
         if (reading > kHardTurnReading) {
