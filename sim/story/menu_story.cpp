@@ -40,7 +40,7 @@ MenuPresses ReadPresses(const std::vector<const CallRecord*>& calls) {
     MenuPresses presses;
     constexpr int32_t kButtons[] = {85, 74, 27, 19, 80}; // left, right, up, down, back
     constexpr std::size_t kClaimCalls = 2 * std::size(kButtons);
-    for (std::size_t k = kClaimCalls; k + 3 < calls.size(); ++k) {
+    for (std::size_t k = kClaimCalls; k + 2 < calls.size(); ++k) {
         if (!IsCall(*calls[k], "DisableControlAction", 73) ||
             !IsCall(*calls[k + 1], "DisableControlAction", 76)) {
             continue;
@@ -64,9 +64,13 @@ MenuPresses ReadPresses(const std::vector<const CallRecord*>& calls) {
         presses.down = seen[3];
         presses.back = seen[4];
         // Select is asked on 73, and on 76 only when 73 was not pressed.
-        presses.select =
-            (IsCall(*calls[k + 2], "IsDisabledControlJustPressed", 73) && Pressed(*calls[k + 2])) ||
-            (IsCall(*calls[k + 3], "IsDisabledControlJustPressed", 76) && Pressed(*calls[k + 3]));
+        const CallRecord& first = *calls[k + 2];
+        if (IsCall(first, "IsDisabledControlJustPressed", 73) && Pressed(first)) {
+            presses.select = true;
+        } else if (k + 3 < calls.size()) {
+            const CallRecord& second = *calls[k + 3];
+            presses.select = IsCall(second, "IsDisabledControlJustPressed", 76) && Pressed(second);
+        }
         return presses;
     }
     return presses;

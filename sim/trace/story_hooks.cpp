@@ -2,10 +2,13 @@
 // is read from the frame's calls and draw list (the menu) adds its hook here.
 #include "trace/story.h"
 
+#include "story/menu_story.h"
+
 namespace sim {
 
 std::vector<std::unique_ptr<StoryHook>> MakeStoryHooks() {
     std::vector<std::unique_ptr<StoryHook>> hooks;
+    hooks.push_back(MakeMenuStory());
     return hooks;
 }
 
