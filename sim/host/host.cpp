@@ -41,8 +41,9 @@ void Host::ScriptWait(uint32_t) {
         return;
     }
     if (pending != nullptr) {
-        Stop(std::string("scriptWait while the call of ") + pending->name + " (" + HashText(pending->hash) +
+        Fail(std::string("scriptWait while the call of ") + pending->name + " (" + HashText(pending->hash) +
              ") was begun with nativeInit but not made with nativeCall");
+        Halt();
         return;
     }
     coroutine->Yield();
@@ -54,8 +55,7 @@ void Host::Fail(const std::string& message) {
     }
 }
 
-void Host::Stop(const std::string& message) {
-    Fail(message);
+void Host::Halt() {
     if (coroutine != nullptr && coroutine->running()) {
         coroutine->Yield();
         std::fprintf(stderr, "velmarin-sim: a stopped script was resumed\n");
@@ -65,22 +65,25 @@ void Host::Stop(const std::string& message) {
 
 void Host::NativeInit(uint64_t hash) {
     if (failed()) {
-        Stop(hardError);
+        Halt();
         return;
     }
     if (++callsThisFrame > kMaxCallsPerFrame) {
-        Stop("more than " + std::to_string(kMaxCallsPerFrame) +
+        Fail("more than " + std::to_string(kMaxCallsPerFrame) +
              " native calls in one frame: the script never waits");
+        Halt();
         return;
     }
     if (pending != nullptr) {
-        Stop("nativeInit(" + HashText(hash) + ") while the call of " + pending->name + " (" +
+        Fail("nativeInit(" + HashText(hash) + ") while the call of " + pending->name + " (" +
              HashText(pending->hash) + ") was never made with nativeCall");
+        Halt();
         return;
     }
     const NativeInfo* native = FindNative(hash);
     if (native == nullptr) {
-        Stop("unknown native " + HashText(hash));
+        Fail("unknown native " + HashText(hash));
+        Halt();
         return;
     }
     pending = native;
@@ -90,7 +93,8 @@ void Host::NativeInit(uint64_t hash) {
 
 void Host::NativePush64(uint64_t value) {
     if (pending == nullptr) {
-        Stop("nativePush64 without nativeInit");
+        Fail("nativePush64 without nativeInit");
+        Halt();
         return;
     }
     if (argCount < kMaxArgs) {
@@ -131,33 +135,45 @@ bool Host::CheckArguments(const NativeInfo& native, std::string* problem) const 
 uint64_t* Host::NativeCall() {
     resultSlot = kResultPoison;
     if (failed()) {
-        Stop(hardError);
+        Halt();
         return &resultSlot;
     }
     if (pending == nullptr) {
-        Stop("nativeCall without nativeInit");
+        Fail("nativeCall without nativeInit");
+        Halt();
         return &resultSlot;
     }
     const NativeInfo& native = *pending;
     pending = nullptr;
-    std::string problem;
-    if (!CheckArguments(native, &problem)) {
-        Stop(std::string(native.name) + " (" + HashText(native.hash) + "): " + problem);
+    // Halt leaves this stack for good, so nothing that owns memory may be alive
+    // in this frame when it runs: the call itself happens in Perform.
+    int32_t result = 0;
+    if (!Perform(native, &result)) {
+        Halt();
         return &resultSlot;
     }
+    resultSlot = kResultPoison | static_cast<uint32_t>(result);
+    return &resultSlot;
+}
 
+bool Host::Perform(const NativeInfo& native, int32_t* result) {
+    std::string problem;
+    if (!CheckArguments(native, &problem)) {
+        Fail(std::string(native.name) + " (" + HashText(native.hash) + "): " + problem);
+        return false;
+    }
     NativeArgs decoded(args.data(), argCount);
     NativeContext context{world, decoded, {}};
-    int32_t result = native.handler(context);
+    *result = native.handler(context);
+    if (!context.error.empty()) {
+        Fail(std::string(native.name) + " (" + HashText(native.hash) + "): " + context.error);
+        return false;
+    }
     if (!world.forcedResults.empty()) {
         auto forced = world.forcedResults.find(native.name);
         if (forced != world.forcedResults.end()) {
-            result = forced->second;
+            *result = forced->second;
         }
-    }
-    if (!context.error.empty()) {
-        Stop(std::string(native.name) + " (" + HashText(native.hash) + "): " + context.error);
-        return &resultSlot;
     }
 
     CallRecord record;
@@ -180,11 +196,10 @@ uint64_t* Host::NativeCall() {
         }
     }
     if (native.recordsResult) {
-        record.result = result;
+        record.result = *result;
     }
     trace.Add(std::move(record));
-    resultSlot = kResultPoison | static_cast<uint32_t>(result);
-    return &resultSlot;
+    return true;
 }
 
 void Host::ScriptEntry(void* self) {

@@ -58,8 +58,10 @@ class Host final : public HostBackend {
     static constexpr uint64_t kResultPoison = 0xA5A5A5A500000000ull;
 
   private:
-    // Records the error and, on the script's stack, switches away for good.
-    void Stop(const std::string& message);
+    // On the script's stack, switches away for good. The caller's frame must hold
+    // nothing that owns memory, since the stack is abandoned, never unwound.
+    void Halt();
+    bool Perform(const NativeInfo& native, int32_t* result);
     bool CheckArguments(const NativeInfo& native, std::string* problem) const;
     static void ScriptEntry(void* self);
 
