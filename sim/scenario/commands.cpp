@@ -791,6 +791,20 @@ bool Result(Line& line) {
     return true;
 }
 
+// A key message for the plug-in's keyboard handler, delivered between frames as
+// the host's window procedure would (the handler must not call natives). With no
+// handler registered the key goes nowhere.
+bool Key(Line& line) {
+    int32_t code = 0;
+    if (!line.Int(&code, "key code") || !line.End()) {
+        return false;
+    }
+    const bool delivered = line.session.DeliverKey(static_cast<uint32_t>(code));
+    line.session.Note("input: key " + std::to_string(code) +
+                      (delivered ? "" : " (no keyboard handler to take it)"));
+    return !line.session.stopped();
+}
+
 bool Run(Line& line) {
     int32_t frames = 0;
     if (!line.Int(&frames, "frame count") || !line.End()) {
@@ -1075,6 +1089,7 @@ const Command kCommands[] = {
     {"texture-delay", &TextureDelay},
     {"screen", &Screen},
     {"result", &Result},
+    {"key", &Key},
     {"run", &Run},
     {"expect", &Expect},
 };

@@ -144,6 +144,15 @@ bool Session::RunFrames(int count) {
     return true;
 }
 
+bool Session::DeliverKey(uint32_t key) {
+    const KeyboardHandler handler = host->keyboardHandler();
+    if (handler == nullptr) {
+        return false;
+    }
+    handler(key, 1, 0, 0, 0, 0, 0);
+    return true;
+}
+
 bool Session::Execute(std::string_view text, const std::string& source) {
     if (finished) {
         StopScenario(source + ": the run has already finished");

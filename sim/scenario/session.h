@@ -90,6 +90,8 @@ class Session {
 
     // --- for the scenario commands ---------------------------------------------
     bool RunFrames(int count);
+    // Calls the keyboard handler with a key-down message; false if none is registered.
+    bool DeliverKey(uint32_t key);
     bool started() const { return plugin != nullptr; }
     void AddSettings(const std::string& bytes) {
         settingsBytes += bytes;
