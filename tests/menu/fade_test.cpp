@@ -1,0 +1,155 @@
+// The menu's opacity: it fades in from 0 once its texture dictionaries are loaded,
+// fades out from wherever it stands, and gives the dictionaries back when a
+// closing fade ends.
+#include "menu_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using drive::MenuAlpha;
+
+// Runs `frames` frames one by one and records the opacity each one drew (-1: nothing drawn).
+std::vector<int> DrawnAlphas(sim::Session& session, int frames) {
+    std::vector<int> out;
+    for (int i = 0; i < frames; ++i) {
+        session.Execute("run 1\n");
+        out.push_back(MenuAlpha(session.world().lastFrameDrawList()).value_or(-1));
+    }
+    return out;
+}
+
+// Runs frame by frame until the menu is drawn at `alpha`; false if that never comes.
+bool RunUntilDrawnAt(sim::Session& session, int alpha, int limit = 60) {
+    for (int i = 0; i < limit; ++i) {
+        session.Execute("run 1\n");
+        if (MenuAlpha(session.world().lastFrameDrawList()) == alpha) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int Releases(const sim::Session& session, int first, int last) {
+    int count = 0;
+    for (int frame = first; frame <= last; ++frame) {
+        count += static_cast<int>(session.trace().CallsIn(frame, "ReleaseStreamedTextureDict").size());
+    }
+    return count;
+}
+
+TEST(Fade, OpensFromZeroOneStepPerFrame) {
+    sim::Session session;
+    session.Execute(drive::kAtTheWheel + drive::kOpenMenu);
+    ASSERT_TRUE(session.ok()) << session.error();
+    // The frame after the opening steps from 0 without drawing; each frame then
+    // shows what the previous one's step reached.
+    const std::vector<int> expected = {-1,  40,  72,  97,  117, 133, 146, 156, 164, 171, 176, 180,
+                                       184, 187, 189, 191, 192, 193, 194, 195, 196, 200, 200, 200};
+    EXPECT_EQ(DrawnAlphas(session, static_cast<int>(expected.size())), expected);
+    // Both menus fade together.
+    const auto list = drive::Sprites(session.world().lastFrameDrawList(), "missionpassedgradient");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(drive::Alpha(*list[2]), 200);
+}
+
+TEST(Fade, ClosesFromFullDownToZeroThenReleasesTheDictionaries) {
+    sim::Session session;
+    session.Execute(drive::MenuShown() + drive::Tap(drive::kBack));
+    const int closed = session.frame();
+    const std::vector<int> expected = {200, 160, 128, 103, 83, 67, 54, 44, 36, 29, 24,
+                                       20,  16,  13,  11,  9,  8,  7,  6,  5,  4,  -1};
+    EXPECT_EQ(DrawnAlphas(session, static_cast<int>(expected.size())), expected);
+    const int firstBlank = session.frame();
+    EXPECT_EQ(Releases(session, closed, firstBlank - 1), 0);
+    // Each menu gives back both dictionaries once, in the first frame that draws nothing.
+    EXPECT_EQ(session.trace().CallsIn(firstBlank, "ReleaseStreamedTextureDict").size(), 4u);
+    session.Execute(
+        "run 10\nexpect dictionary \"mphud\" released\nexpect dictionary \"helicopterhud\" released\n");
+    EXPECT_EQ(Releases(session, firstBlank + 1, session.frame()), 0);
+    EXPECT_TRUE(session.ok()) << session.failures().front();
+}
+
+TEST(Fade, DictionariesThatLoadLateHoldTheFadeAtZero) {
+    sim::Session session;
+    session.Execute("texture-delay helicopterhud 6\n" + drive::kAtTheWheel + drive::kOpenMenu);
+    const int opened = session.frame();
+    std::vector<int> alphas = DrawnAlphas(session, 9);
+    // Nothing is drawn while the second dictionary loads; it is asked for in every
+    // one of those frames, then the fade starts from 0 as on any opening.
+    EXPECT_EQ(alphas, (std::vector<int>{-1, -1, -1, -1, -1, -1, 40, 72, 97}));
+    for (int frame = opened + 1; frame <= opened + 6; ++frame) {
+        EXPECT_EQ(session.trace().CallsIn(frame, "HasStreamedTextureDictLoaded").size(), 4u)
+            << "frame " << frame;
+    }
+}
+
+TEST(Fade, AClosingDuringTheFadeInFadesDownFromWhereItStood) {
+    sim::Session session;
+    session.Execute(drive::kAtTheWheel + drive::kOpenMenu);
+    ASSERT_TRUE(RunUntilDrawnAt(session, 133));
+    // Back in the frame that draws 146 and steps to 156.
+    session.Execute("tap 80\n");
+    const std::vector<int> expected = {146, 156, 125, 100, 80, 64, 52, 42, 34, 28, 23,
+                                       19,  16,  13,  11,  9,  8,  7,  6,  5,  4,  -1};
+    EXPECT_EQ(DrawnAlphas(session, static_cast<int>(expected.size())), expected);
+    EXPECT_EQ(session.trace().CallsIn(session.frame(), "ReleaseStreamedTextureDict").size(), 4u);
+}
+
+TEST(Fade, AClosedIdleMenuCostsNoCall) {
+    // On foot the frame ends at the driving test: after the tracking queries, the
+    // menu stage must add nothing, before the first opening and after a full cycle.
+    const std::string onFoot =
+        "leave\nrun 3\nexpect sequence GetPlayerPed GetVehiclePedIsUsing GetPedInVehicleSeat\n";
+    const auto run =
+        sim::RunScenarioText(drive::kAtTheWheel + onFoot + "enter car driver\n" + drive::kOpenMenu +
+                             drive::kUntilShown + drive::Tap(drive::kBack) + drive::Run(25) + onFoot);
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+TEST(Fade, AMenuClosedBeforeItsTexturesLoadedReleasesNothing) {
+    const auto run = sim::RunScenarioText("texture-delay never\n" + drive::kAtTheWheel + drive::kOpenMenu +
+                                          drive::Tap(drive::kBack) + drive::Run(30));
+    ASSERT_TRUE(run.ok()) << run.Report();
+    EXPECT_EQ(run.trace().Count("ReleaseStreamedTextureDict"), 0);
+    EXPECT_EQ(run.trace().Count("DrawSprite"), 0);
+}
+
+// A closing leaves the dictionaries to be released when its fade ends; an opening
+// that comes first cancels that, so the reopened menu keeps its textures.
+struct ReopenCase {
+    const char* name;
+    std::string beforeReopen; // after the first opening
+};
+
+void PrintTo(const ReopenCase& c, std::ostream* out) { *out << c.name; }
+
+class Reopen : public ::testing::TestWithParam<ReopenCase> {};
+
+TEST_P(Reopen, KeepsTheTexturesThroughItsFadeIn) {
+    const ReopenCase& c = GetParam();
+    sim::Session session;
+    session.Execute(c.beforeReopen + drive::kOpenMenu);
+    const int reopened = session.frame();
+    session.Execute(drive::Run(40));
+    ASSERT_TRUE(session.ok()) << session.error();
+    EXPECT_EQ(Releases(session, reopened, session.frame()), 0);
+    EXPECT_EQ(MenuAlpha(session.world().lastFrameDrawList()), 200);
+    session.Execute("expect dictionary \"mphud\" loaded\nexpect dictionary \"helicopterhud\" loaded\n");
+    EXPECT_TRUE(session.ok()) << session.failures().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, Reopen,
+    ::testing::Values(ReopenCase{"DuringTheFadeOut",
+                                 drive::MenuShown() + drive::Tap(drive::kBack) + drive::Run(5)},
+                      // The dictionaries arrive after the closing; the menu never faded.
+                      ReopenCase{"AfterAClosingBeforeTheTexturesLoaded",
+                                 "texture-delay 5\n" + drive::kAtTheWheel + drive::kOpenMenu +
+                                     drive::Tap(drive::kBack) + drive::Run(10)}),
+    [](const ::testing::TestParamInfo<ReopenCase>& param) { return param.param.name; });
+
+} // namespace
