@@ -106,13 +106,13 @@ TEST(Fade, AClosedIdleMenuCostsNoCall) {
         "leave\nrun 3\nexpect sequence GetPlayerPed GetVehiclePedIsUsing GetPedInVehicleSeat\n";
     const auto run =
         sim::RunScenarioText(drive::kAtTheWheel + onFoot + "enter car driver\n" + drive::kOpenMenu +
-                             drive::kUntilShown + drive::Tap(drive::kBack) + drive::Run(25) + onFoot);
+                             drive::kUntilShown + drive::Tap(drive::kBack) + drive::Frames(25) + onFoot);
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
 TEST(Fade, AMenuClosedBeforeItsTexturesLoadedReleasesNothing) {
     const auto run = sim::RunScenarioText("texture-delay never\n" + drive::kAtTheWheel + drive::kOpenMenu +
-                                          drive::Tap(drive::kBack) + drive::Run(30));
+                                          drive::Tap(drive::kBack) + drive::Frames(30));
     ASSERT_TRUE(run.ok()) << run.Report();
     EXPECT_EQ(run.trace().Count("ReleaseStreamedTextureDict"), 0);
     EXPECT_EQ(run.trace().Count("DrawSprite"), 0);
@@ -134,7 +134,7 @@ TEST_P(Reopen, KeepsTheTexturesThroughItsFadeIn) {
     sim::Session session;
     session.Execute(c.beforeReopen + drive::kOpenMenu);
     const int reopened = session.frame();
-    session.Execute(drive::Run(40));
+    session.Execute(drive::Frames(40));
     ASSERT_TRUE(session.ok()) << session.error();
     EXPECT_EQ(Releases(session, reopened, session.frame()), 0);
     EXPECT_EQ(MenuAlpha(session.world().lastFrameDrawList()), 200);
@@ -145,11 +145,11 @@ TEST_P(Reopen, KeepsTheTexturesThroughItsFadeIn) {
 INSTANTIATE_TEST_SUITE_P(
     Menu, Reopen,
     ::testing::Values(ReopenCase{"DuringTheFadeOut",
-                                 drive::MenuShown() + drive::Tap(drive::kBack) + drive::Run(5)},
+                                 drive::MenuShown() + drive::Tap(drive::kBack) + drive::Frames(5)},
                       // The dictionaries arrive after the closing; the menu never faded.
                       ReopenCase{"AfterAClosingBeforeTheTexturesLoaded",
                                  "texture-delay 5\n" + drive::kAtTheWheel + drive::kOpenMenu +
-                                     drive::Tap(drive::kBack) + drive::Run(10)}),
+                                     drive::Tap(drive::kBack) + drive::Frames(10)}),
     [](const ::testing::TestParamInfo<ReopenCase>& param) { return param.param.name; });
 
 } // namespace

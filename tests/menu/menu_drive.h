@@ -51,7 +51,7 @@ inline std::string Taps(int control, int times) {
     return lines;
 }
 
-inline std::string Run(int frames) { return "run " + std::to_string(frames) + "\n"; }
+inline std::string Frames(int frames) { return "run " + std::to_string(frames) + "\n"; }
 
 // At the wheel with the menu open and fully shown on LIGHTS.
 inline std::string MenuShown() { return kAtTheWheel + kOpenMenu + kUntilShown; }
