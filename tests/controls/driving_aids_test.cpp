@@ -1,0 +1,228 @@
+// The aids that run by themselves while the player drives the car (handle 7), and
+// what happens to the car when the player gets out.
+#include "driving.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using driving::Drive;
+using driving::kInCar;
+
+const std::string kLeftOn = "hold 99\nrun 1\ntap 68\nrun 1\nrelease 99\n";
+const std::string kRightOn = "hold 99\nrun 1\ntap 76\nrun 1\nrelease 99\n";
+const std::string kBothOn = "hold 99\nrun 1\ntap 68 76\nrun 1\nrelease 99\n";
+
+// The automatic cancel, for the left indicator on stick 63: hard readings above 170
+// count, a reading of 127 (rest) restarts the count at 1, and once the count passes
+// 20 the next exact rest switches the indicator off.
+struct CancelCase {
+    const char* name;
+    const char* steering; // after the indicator was switched on; ends with one frame at rest
+    bool off;             // whether that last rest frame switches it off
+};
+
+void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.name; }
+
+const CancelCase kCancels[] = {
+    {"TwentyOneHardFramesRightAfterSwitchingOn", "axis 63 200\nrun 21\n", true},
+    {"TwentyHardFramesRightAfterSwitchingOnAreNotATurn", "axis 63 200\nrun 20\n", false},
+    {"TwentyHardFramesAfterARestReading", "run 1\naxis 63 255\nrun 20\n", true},
+    {"NineteenHardFramesAfterARestReadingAreNotATurn", "run 1\naxis 63 255\nrun 19\n", false},
+    {"OneSeventyIsNotHardOneSeventyOneIs", "axis 63 170\nrun 30\naxis 63 171\nrun 21\n", true},
+    {"ModerateReadingsNeitherCountNorRestart",
+     "run 1\naxis 63 200\nrun 10\naxis 63 150\nrun 30\naxis 63 128\nrun 5\naxis 63 200\nrun 10\n", true},
+    {"ARestReadingRestartsTheCount", "axis 63 200\nrun 15\naxis 63 127\nrun 1\naxis 63 200\nrun 15\n", false},
+    {"AfterTheTurnOnlyExactRestSwitchesOff",
+     "axis 63 200\nrun 21\naxis 63 126\nrun 3\naxis 63 128\nrun 3\naxis 63 0\nrun 3\naxis 63 200\nrun 3\n"
+     "expect car indicator left on\n",
+     true},
+    {"SteeringTheOtherWayDoesNotCount", "axis 64 255\nrun 30\naxis 64 127\n", false},
+};
+
+class AutomaticCancel : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(AutomaticCancel, SwitchesTheIndicatorOffOnlyAfterATurn) {
+    const CancelCase& c = GetParam();
+    const std::string last = c.off ? "expect calls 1 SetVehicleIndicatorLights 7 1 0 in last\n"
+                                     "expect car indicator left off\n"
+                                   : "expect no call SetVehicleIndicatorLights 7 1 0 in all\n"
+                                     "expect car indicator left on\n";
+    const auto run = Drive(kInCar + kLeftOn + c.steering + "axis 63 127\nrun 1\n" + last);
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingAids, AutomaticCancel, ::testing::ValuesIn(kCancels),
+                         [](const ::testing::TestParamInfo<CancelCase>& param) { return param.param.name; });
+
+TEST(DrivingAids, TheRightIndicatorCancelsOnItsOwnStick) {
+    const auto run = Drive(kInCar + kRightOn + "axis 64 200\nrun 21\naxis 64 127\nrun 1\n" +
+                           "expect calls 1 SetVehicleIndicatorLights 7 0 0 in last\n"
+                           "expect car indicator right off\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+// Both sides work on one counter, left first: with both sticks hard, each frame
+// adds 2, so the turn is made in the 11th frame (by the left side); at rest the left
+// goes off and the right side, finding the counter back at 0, restarts it at 1, from
+// where 20 hard frames make a turn of its own.
+TEST(DrivingAids, BothIndicatorsShareOneCounter) {
+    const auto run = Drive(kInCar + kBothOn + "axis 63 200\naxis 64 200\nrun 11\n" +
+                           "axis 63 127\naxis 64 127\nrun 1\n"
+                           "expect car indicator left off indicator right on\n"
+                           "axis 64 200\nrun 19\naxis 64 127\nrun 1\n"
+                           "expect car indicator right on\n"
+                           "axis 64 200\nrun 20\naxis 64 127\nrun 1\n"
+                           "expect car indicator right off\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+TEST(DrivingAids, ARestReadingOnEitherSideRestartsTheSharedCount) {
+    const auto run = Drive(kInCar + kBothOn + "axis 63 255\nrun 60\naxis 63 127\nrun 1\n" +
+                           "expect car indicator left on indicator right on\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+TEST(DrivingAids, WithTheSettingOffIndicatorsStayOn) {
+    const auto run = Drive("setting [Settings]\nsetting autoTurnOffIndicator=0\n" + kInCar + kLeftOn +
+                           "axis 63 200\nrun 30\naxis 63 127\nrun 5\nexpect car indicator left on\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+TEST(DrivingAids, BrakeLightsAreForcedOnlyWhileTheCarStandsStill) {
+    const auto run = Drive(kInCar + "run 4\nexpect calls 4 SetVehicleBrakeLights 7 1 in run\n"
+                                    "set car moving\nrun 4\nexpect no call SetVehicleBrakeLights in run\n"
+                                    "expect car brake-lights on\n"
+                                    "set car stopped\nrun 1\nexpect call SetVehicleBrakeLights 7 1\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+TEST(DrivingAids, WithTheSettingOffBrakeLightsAreLeftAlone) {
+    const auto run = Drive("setting [Settings]\nsetting autoTurnOnBrakelightsOnIdle=0\n" + kInCar +
+                           "run 4\nexpect no call SetVehicleBrakeLights in all\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+// With manual start the engine of a new car is held off in every driving frame until
+// the engine combo lets go of it; the game then starts it.
+TEST(DrivingAids, ManualStartHoldsTheEngineOffUntilTheEngineCombo) {
+    const auto run = Drive("setting [Settings]\nsetting manualEngineStart=1\n" + kInCar +
+                           "run 5\nexpect calls 5 SetVehicleEngineOn 7 0 1 in run\nexpect car engine off\n"
+                           "hold 99\nrun 1\ntap 244\nrun 1\nrelease 99\nrun 3\n"
+                           "expect no call SetVehicleEngineOn in run\nexpect car engine on\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+TEST(DrivingAids, ManualStartLeavesPlanesAndHelicoptersAlone) {
+    for (const char* kind : {"plane", "heli"}) {
+        const auto run =
+            Drive(std::string("setting [Settings]\nsetting manualEngineStart=1\nvehicle v kind ") + kind +
+                  "\nenter v driver\nrun 5\nexpect no call SetVehicleEngineOn in all\n");
+        EXPECT_TRUE(run.ok()) << kind << ": " << run.Report();
+    }
+}
+
+// Without manual start the engine combo still holds the engine off in every frame.
+TEST(DrivingAids, TheEngineFlagHoldsTheEngineOffWithoutManualStart) {
+    const auto run = Drive(kInCar + "hold 99\nrun 1\ntap 244\nrun 1\nrelease 99\nrun 5\n" +
+                           "expect calls 5 SetVehicleEngineOn 7 0 1 in run\nexpect car engine off\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+// Getting out. The exit button (75) counts frames from its latest press; 20 or more
+// turn the engine off, fewer leave a running engine running.
+struct LeaveCase {
+    const char* name;
+    std::string setup;      // settings lines and the vehicle, up to the first frame driven
+    std::string beforeExit; // while driving
+    int exitFrames;         // frames the exit button is held before getting out; 0: not pressed
+    std::string expected;   // expectations on the frame after getting out
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kManual = "setting [Settings]\nsetting manualEngineStart=1\n";
+const std::string kStartEngine = "hold 99\nrun 1\ntap 244\nrun 1\nrelease 99\nrun 1\n";
+const std::string kNothingForTheEngine = "expect no call SetVehicleEngineOn in last\n"
+                                         "expect no call PostNotification in last\n";
+
+const LeaveCase kLeaves[] = {
+    {"ShortPressLeavesTheEngineRunning", kInCar, "", 5,
+     "expect call SetVehicleEngineOn 7 1 1 in last\nexpect feed \"Engine On\"\nexpect car engine on\n"},
+    {"NineteenFramesIsAShortPress", kInCar, "", 19, "expect call SetVehicleEngineOn 7 1 1 in last\n"},
+    {"LongPressStopsTheEngine", kInCar, "", 20,
+     "expect call SetVehicleEngineOn 7 0 1 in last\nexpect feed \"Engine Off\"\nexpect car engine off\n"},
+    {"ShortPressWithTheEngineHeldOffDoesNothing", kManual + kInCar, "", 5, kNothingForTheEngine},
+    {"LongPressWithManualStartStopsTheEngine", kManual + kInCar, kStartEngine, 25,
+     "expect call SetVehicleEngineOn 7 0 1 in last\nexpect feed \"Engine Off\"\n"},
+    {"NoExitPressTheLastPressDecides", kInCar, "hold 75\nrun 25\nrelease 75\nrun 10\n", 0,
+     "expect call SetVehicleEngineOn 7 0 1 in last\n"},
+    {"APlaneIsLeftAlone", "vehicle v kind plane handle 7\nenter v driver\nrun 1\n", "", 25,
+     kNothingForTheEngine},
+    {"AHelicopterIsLeftAlone", "vehicle v kind heli handle 7\nenter v driver\nrun 1\n", "", 5,
+     kNothingForTheEngine},
+    {"LeaveEngineOnSwitchedOffInTheMenu", kInCar, driving::kLeaveEngineOnOff, 25, kNothingForTheEngine},
+};
+
+class Leaving : public ::testing::TestWithParam<LeaveCase> {};
+
+// Whatever happens to the engine, the time scale and the brake lights are put back.
+TEST_P(Leaving, HandlesTheEngineAndAlwaysResetsTimeScaleAndBrakeLights) {
+    const LeaveCase& c = GetParam();
+    std::string text = c.setup + c.beforeExit + "hold 99\nrun 1\ntap 80\nrun 1\nrelease 99\n";
+    if (c.exitFrames > 0) {
+        text += "hold 75\nrun " + std::to_string(c.exitFrames) + "\n";
+    }
+    text += "leave\nrun 1\n" + c.expected +
+            "expect calls 1 SetTimeScale 1 in last\nexpect timescale 1\n"
+            "expect calls 1 SetVehicleBrakeLights 7 0 in last\n";
+    const auto run = Drive(text);
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingAids, Leaving, ::testing::ValuesIn(kLeaves),
+                         [](const ::testing::TestParamInfo<LeaveCase>& param) { return param.param.name; });
+
+TEST(DrivingAids, LeavingDoesItsStepsInOrder) {
+    const auto run = Drive(kInCar + "run 150\nhold 75\nrun 2\nleave\nrun 1\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    EXPECT_EQ(run.trace().NamesIn(run.frames()),
+              (std::vector<std::string>{"GetPlayerPed", "GetVehiclePedIsUsing", "GetPedInVehicleSeat",
+                                        "SetTimeScale", "SetVehicleBrakeLights", "IsThisModelAPlane",
+                                        "IsThisModelAHeli", "BeginNotification", "AddTextComponentString",
+                                        "PostNotification", "SetVehicleEngineOn"}));
+}
+
+TEST(DrivingAids, LeavingRunsOnceUntilThePlayerDrivesAgain) {
+    const auto run = Drive(kInCar + "leave\nrun 5\nexpect calls 1 SetTimeScale in run\n" +
+                           "enter car driver\nrun 1\nleave\nrun 3\nexpect calls 1 SetTimeScale in run\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+// After a long press with manual start, the car left behind stays off when the
+// player gets back in: the same car is not taken over afresh.
+TEST(DrivingAids, BackInTheSameCarAfterALongPressTheEngineStaysHeldOff) {
+    const auto run = Drive(kManual + kInCar + kStartEngine + "hold 75\nrun 20\nleave\nrun 2\n" +
+                           "release 75\nenter car driver\nrun 3\n"
+                           "expect calls 3 SetVehicleEngineOn 7 0 1 in run\nexpect car engine off\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+// The exit counter stops at INT32_MAX rather than overflowing, and still counts as
+// a long press.
+TEST(DrivingAids, TheExitCounterStopsAtItsLimit) {
+    sim::Session session;
+    ASSERT_TRUE(session.Execute(kInCar + "hold 75\nrun 2\n"));
+    int32_t* ticks = session.Global<int32_t>("exitHoldTicks");
+    ASSERT_NE(ticks, nullptr);
+    *ticks = INT32_MAX - 1;
+    ASSERT_TRUE(session.Execute("run 3\n"));
+    EXPECT_EQ(*ticks, INT32_MAX);
+    ASSERT_TRUE(session.Execute("leave\nrun 1\nexpect feed \"Engine Off\"\n"));
+    EXPECT_TRUE(session.ok()) << session.TakeResult().Report();
+}
+
+} // namespace
