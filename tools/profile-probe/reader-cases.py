@@ -53,12 +53,12 @@ def decode(data):
     """File bytes to characters: the byte-order mark picks the encoding."""
     if data.startswith(BOM8):
         return data[3:].decode("utf-8", "replace")
-    if data.startswith(b"\xff\xfe"):
-        body = data[2:]
-        return body[: len(body) & ~1].decode("utf-16-le", "surrogatepass")
-    if data.startswith(b"\xfe\xff"):
-        body = data[2:]
-        return body[: len(body) & ~1].decode("utf-16-be", "surrogatepass")
+    for bom, codec in ((b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be")):
+        if data.startswith(bom):
+            body = data[2:]
+            text = body[: len(body) & ~1].decode(codec, "surrogatepass")
+            # An odd last byte is one more character, never an ASCII one.
+            return text + ("\ufffd" if len(body) & 1 else "")
     # Windows-1252; only ASCII matters and no other byte ever acts as one.
     return data.decode("latin-1")
 
@@ -167,7 +167,7 @@ case("plain-crlf", b"[Settings]\r\nkey=1\r\n")
 case("plain-cr", b"[Settings]\rkey=1\r")
 case("no-final-newline", b"[Settings]\nkey=1")
 case("no-final-newline-cr", b"[Settings]\rkey=1")
-case("empty-file", b"")
+case("empty-file", b"", show="(an empty file)")
 case("only-section", S)
 case("missing-file", None, show="(no file: a dangling symbolic link)")
 case("directory", "dir", show="(a directory in place of the file)")
@@ -373,6 +373,9 @@ case("utf16be-bom", u16be("[Settings]\r\nkey=1\r\n"))
 case("utf16le-no-bom", u16le("[Settings]\r\nkey=1\r\n", bom=False),
      show="UTF-16LE without BOM: `[Settings]\\r\\nkey=1\\r\\n`")
 case("utf16le-bom-odd-length", u16le("[Settings]\r\nkey=1\r\n") + b"x")
+case("utf16le-odd-byte-after-quoted", u16le('[Settings]\r\nkey="1"') + b"1")
+case("utf16le-odd-byte-after-eq", u16le("[Settings]\r\nkey=") + b" ")
+case("utf16be-odd-byte-after-key", u16be("[Settings]\r\nkey") + b"=")
 case("utf16le-bom-no-final-newline", u16le("[Settings]\r\nkey=1"))
 case("utf8-no-bom-nonascii-other-line", S + "other=é\n".encode() + b"key=1\n")
 
@@ -459,7 +462,7 @@ case("utf8-overlong-nul-after-key", BOM8 + S + b"key\xc0\x80=1\n")
 case("utf16le-nul-after-key", u16le("[Settings]\r\nkey\0=1\r\n"))
 case("utf16le-line-separator", u16le("[Settings]\u2028key=1\r\n"))
 case("utf16le-next-line", u16le("[Settings]\u0085key=1\r\n"))
-case("utf16le-bom-only", b"\xff\xfe")
+case("utf16le-bom-only", b"\xff\xfe", show="(only the two bytes `\\xff\\xfe`)")
 case("utf8-bom-partial", b"\xef\xbb" + S + b"key=1\n")
 case("ctrl-z-line-in-section", S + b"\x1a\nkey=1\n")
 case("ctrl-z-between-section-and-key", b"[Settings]\x1akey=1\n")
@@ -534,7 +537,9 @@ def random_file(rng):
     if encoding < 0.1:
         return BOM8 + text.encode("utf-8")
     if encoding < 0.15:
-        return u16le(text)
+        return u16le(text) + (rng.choice([b"", b"1", b" ", b"\0"]) if rng.random() < 0.5 else b"")
+    if encoding < 0.17:
+        return u16be(text) + (rng.choice([b"", b"\""]) if rng.random() < 0.5 else b"")
     return text.encode("latin-1")
 
 
@@ -575,7 +580,7 @@ def describe(content):
             body = content[2:]
             text = body[: len(body) & ~1].decode(name.replace("UTF", "utf"), "surrogatepass")
             shown = "".join(display(c.encode("latin-1")) if ord(c) < 0x80 else "\\u%04x" % ord(c) for c in text)
-            tail = " + odd byte %s" % display(body[-1:]) if len(body) & 1 else ""
+            tail = " + odd byte `\\x%02x`" % body[-1] if len(body) & 1 else ""
             return "%s with BOM: `%s`%s" % (name, shown, tail)
     return "`%s`" % display(content)
 
