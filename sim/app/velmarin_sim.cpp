@@ -1,10 +1,16 @@
-// velmarin-sim [--trace FILE] [--plugin PATH] [--pictures DIR] [--quiet] SCENARIO
+// velmarin-sim [--trace FILE] [--plugin PATH] [--pictures DIR] [--textures DIR] [--quiet] SCENARIO
 //
 // Runs one scenario file against the plug-in in the simulated game, prints the
 // story on stdout, and exits 0 when the run went through with every expectation
 // met, 1 when an expectation failed, 2 on a hard error or a scenario that cannot
-// run, 64 on a bad command line.
+// run, 64 on a bad command line. The scenario's picture lines write PNG files
+// into the pictures folder (default: "pictures" beside the trace file, or in the
+// current directory without one) when this build has cairo.
 #include "scenario/session.h"
+
+#if defined(VELMARIN_PICTURES)
+#include "render/png_pictures.h"
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +20,9 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: velmarin-sim [--trace FILE] [--plugin PATH] [--pictures DIR] [--quiet] SCENARIO\n";
+    std::cerr
+        << "usage: velmarin-sim [--trace FILE] [--plugin PATH] [--pictures DIR] [--textures DIR] [--quiet] "
+           "SCENARIO\n";
     return 64;
 }
 
@@ -24,6 +32,8 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     sim::SessionOptions options;
     std::string tracePath;
+    fs::path picturesDir;
+    fs::path texturesDir;
     std::string scenario;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
@@ -48,7 +58,12 @@ int main(int argc, char** argv) {
             if (!value(&text)) {
                 return Usage();
             }
-            options.picturesDir = fs::absolute(text);
+            picturesDir = fs::absolute(text);
+        } else if (arg == "--textures") {
+            if (!value(&text)) {
+                return Usage();
+            }
+            texturesDir = fs::absolute(text);
         } else if (arg == "--quiet") {
             quiet = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -80,8 +95,23 @@ int main(int argc, char** argv) {
     if (!quiet) {
         options.storyOut = &std::cout;
     }
+    if (picturesDir.empty()) {
+        picturesDir =
+            tracePath.empty() ? fs::absolute("pictures") : fs::absolute(tracePath).parent_path() / "pictures";
+    }
+#if defined(VELMARIN_PICTURES)
+    sim::render::PngPictures pictures(picturesDir, texturesDir);
+    options.pictureWriter = &pictures;
+#endif
     sim::RunResult result = sim::RunScenarioFile(scenario, options);
     trace.flush();
+#if defined(VELMARIN_PICTURES)
+    if (!quiet) {
+        for (const fs::path& file : pictures.written()) {
+            std::cout << "velmarin-sim: picture " << file.string() << "\n";
+        }
+    }
+#endif
     std::cout.flush();
     for (const std::string& failure : result.failures) {
         std::cerr << failure << "\n";

@@ -14,6 +14,7 @@
 
 #include "host/host.h"
 #include "host/plugin.h"
+#include "scenario/pictures.h"
 #include "trace/story.h"
 #include "trace/trace.h"
 #include "world/world.h"
@@ -32,11 +33,11 @@ std::string DefaultPluginPath();
 
 struct SessionOptions {
     std::string pluginPath = DefaultPluginPath();
-    std::ostream* storyOut = nullptr; // the story as it happens
-    std::ostream* traceOut = nullptr; // every call as a JSON line
-    bool keepTrace = true;            // false: only the current frame's calls stay in memory
-    std::filesystem::path baseDir;    // relative paths in scenarios; default: the current directory
-    std::filesystem::path picturesDir;
+    std::ostream* storyOut = nullptr;       // the story as it happens
+    std::ostream* traceOut = nullptr;       // every call as a JSON line
+    bool keepTrace = true;                  // false: only the current frame's calls stay in memory
+    std::filesystem::path baseDir;          // relative paths in scenarios; default: the current directory
+    PictureWriter* pictureWriter = nullptr; // draws the picture lines; none: they draw nothing
 };
 
 // What a finished run leaves: its verdict, trace, world and story.

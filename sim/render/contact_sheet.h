@@ -1,0 +1,28 @@
+// A contact sheet: the pictures of a run side by side, each with its name and
+// caption, under a title.
+#pragma once
+
+#include "render/image.h"
+#include "render/textures.h"
+#include "world/world.h"
+
+#include <string>
+#include <vector>
+
+namespace sim::render {
+
+struct SheetPicture {
+    std::string name;
+    std::string caption;
+    DrawList draws;
+    int screenWidth = 0;
+    int screenHeight = 0;
+};
+
+inline constexpr int kSheetColumns = 4;
+inline constexpr int kThumbnailWidth = 640; // pixels; the height keeps the screen's shape
+
+Image RenderContactSheet(const std::string& title, const std::vector<SheetPicture>& pictures,
+                         Textures& textures);
+
+} // namespace sim::render
