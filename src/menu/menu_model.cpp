@@ -67,7 +67,7 @@ MainMenu2::MainMenu2() {
 MainMenu tabBar;
 MainMenu2 itemList;
 
-void FadeAndDrawMenu(BaseMenu& menu) {
+void FadeAndDrawActiveMenu(BaseMenu& menu) {
     if (menu.alpha > 0) {
         if (!menu.texturesLoaded) {
             menu.texturesLoaded = menu.AreTexturesLoaded();

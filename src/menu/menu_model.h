@@ -100,5 +100,14 @@ class MainMenu2 : public VerticalMenu {
 extern MainMenu tabBar;
 extern MainMenu2 itemList;
 
+// The work of the stage below, for a menu that is visible, fading, or at the end of a fade.
+void FadeAndDrawActiveMenu(BaseMenu& menu);
+
 // The per-frame stage of one menu: draws it while visible and moves its opacity.
-void FadeAndDrawMenu(BaseMenu& menu);
+// A closed menu whose fade has ended has nothing to draw, step or release, and most
+// frames are played without the menu: they pass it over with this test alone.
+inline void FadeAndDrawMenu(BaseMenu& menu) {
+    if (menu.alpha > 0 || menu.alpha != menu.targetAlpha || menu.animating) {
+        FadeAndDrawActiveMenu(menu);
+    }
+}
