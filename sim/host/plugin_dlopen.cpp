@@ -25,12 +25,24 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string* error
 }
 
 Plugin::~Plugin() {
-    if (handle != nullptr) {
-        dlclose(handle);
-    }
+    std::string ignored;
+    Unload(&ignored);
 }
 
-void* Plugin::Symbol(const char* name) const { return dlsym(handle, name); }
+std::string Plugin::Install(const std::string& path, const std::filesystem::path&, std::string*) {
+    return path;
+}
+
+// The library has no exit of its own here: the loader registered its script.
+bool Plugin::Unload(std::string*) {
+    if (handle != nullptr) {
+        dlclose(handle);
+        handle = nullptr;
+    }
+    return true;
+}
+
+void* Plugin::Symbol(const char* name) const { return handle != nullptr ? dlsym(handle, name) : nullptr; }
 
 bool Plugin::IsLoaded(const std::string& path) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);

@@ -110,15 +110,22 @@ bool Session::Start() {
     enteredFolder = true;
     const fs::path pluginPath = launchDirectory / sessionOptions.pluginPath;
     std::string problem;
-    plugin = Plugin::Load(pluginPath.string(), &problem);
+    const std::string installed = Plugin::Install(pluginPath.string(), folder, &problem);
+    if (installed.empty()) {
+        StopScenario(problem);
+        return false;
+    }
+    plugin = Plugin::Load(installed, &problem);
     if (plugin == nullptr) {
         StopScenario(problem);
         return false;
     }
-    // What the plug-in's DLL entry does on the real host, done by the loader here.
-    host->ScriptRegister(plugin->module(), plugin->scriptMain());
-    if (plugin->keyboardHandler() != nullptr) {
-        host->KeyboardHandlerRegister(plugin->keyboardHandler());
+    if (!plugin->registersItself()) {
+        // What the plug-in's DLL entry does on the real host, done by the loader here.
+        host->ScriptRegister(plugin->module(), plugin->scriptMain());
+        if (plugin->keyboardHandler() != nullptr) {
+            host->KeyboardHandlerRegister(plugin->keyboardHandler());
+        }
     }
     return true;
 }
@@ -200,8 +207,13 @@ void Session::Finish() {
     }
     finished = true;
     host->AbandonScript();
+    std::string path; // where the plug-in was loaded from: the game folder on Windows
     if (plugin != nullptr) {
-        const std::string path = plugin->path();
+        path = plugin->path();
+        std::string problem;
+        if (!plugin->Unload(&problem)) {
+            ExpectationFailed(problem);
+        }
         plugin.reset();
         if (Plugin::IsLoaded(path)) {
             ExpectationFailed(
@@ -217,6 +229,9 @@ void Session::Finish() {
     if (!folder.empty()) {
         // The plug-in reads its settings file and writes nothing.
         for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+            if (entry.path() == fs::path(path)) {
+                continue; // the plug-in itself, installed there for the run
+            }
             if (entry.path().filename() != kSettingsFileName || !haveSettings) {
                 ExpectationFailed("the plug-in left " + entry.path().filename().string() +
                                   " in the game folder");
