@@ -1,0 +1,225 @@
+#include "soak/invariants.h"
+
+// The menu objects' layout, from the plug-in's own header (only this folder's
+// include path sees the plug-in's menu folder).
+#include "menu_model.h"
+
+#include <string>
+
+namespace soak {
+
+namespace {
+
+// The version banner lives 120 countdown steps; every other confirmation 40.
+constexpr const char* kBannerText = "Velmarin V 1.4 By Tovrane [Gamepad Only]";
+constexpr int32_t kBannerSteps = 120;
+constexpr int32_t kConfirmationSteps = 40;
+
+constexpr int32_t kTabScrollMax = 8 * 255;
+constexpr int32_t kItemScrollMax = 14 * 255;
+
+constexpr const char* kFlagNames[] = {
+    "isDriver",
+    "wasDriving",
+    "bannerShown",
+    "engineOn",
+    "interiorLightOn",
+    "leftIndicatorOn",
+    "rightIndicatorOn",
+    "slowMotionOn",
+    "windowsDown",
+    "doorsUnbreakable",
+    "menuOpen",
+    "modifierArmed",
+    "settingAltHandbrake",
+    "settingAutoIndicatorOff",
+    "settingBrakeLightsOnIdle",
+    "settingManualEngine",
+};
+
+constexpr int32_t kMenuOpenFlag = 10;
+
+Violation Broken(const char* invariant, const std::string& detail) { return {invariant, detail}; }
+
+std::string Str(int64_t value) { return std::to_string(value); }
+
+Violation CheckMenu(const char* name, const BaseMenu& menu) {
+    if (menu.alpha < 0 || menu.alpha > kMenuShownAlpha) {
+        return Broken("alpha", std::string(name) + ".alpha is " + Str(menu.alpha) + ", outside 0 to 200");
+    }
+    if (menu.targetAlpha < 0 || menu.targetAlpha > kMenuShownAlpha) {
+        return Broken("alpha",
+                      std::string(name) + ".targetAlpha is " + Str(menu.targetAlpha) + ", outside 0 to 200");
+    }
+    return {};
+}
+
+} // namespace
+
+void InvariantChecker::BeforeFrame(const sim::World& world) {
+    const sim::Ped& player = world.player();
+    drives = player.vehicle != 0 && player.seat == sim::kDriverSeat;
+}
+
+bool InvariantChecker::Bind(sim::Session& session, Violation* missing) {
+    auto need = [&](const char* name) -> const void* {
+        const void* symbol = session.Symbol(name);
+        if (symbol == nullptr && missing->empty()) {
+            *missing = Broken("globals", std::string("the plug-in has no global ") + name);
+        }
+        return symbol;
+    };
+    globals.tabBar = need("tabBar");
+    globals.itemList = need("itemList");
+    globals.indicatorCancelTicks = static_cast<const int32_t*>(need("indicatorCancelTicks"));
+    globals.notificationHandle = static_cast<const int32_t*>(need("notificationHandle"));
+    globals.notificationTicksLeft = static_cast<const int32_t*>(need("notificationTicksLeft"));
+    globals.flagCount = 0;
+    for (const char* name : kFlagNames) {
+        globals.flagNames[globals.flagCount] = name;
+        globals.flags[globals.flagCount] = static_cast<const uint8_t*>(need(name));
+        ++globals.flagCount;
+    }
+    bound = missing->empty();
+    return bound;
+}
+
+Violation InvariantChecker::CheckGlobals() const {
+    const auto& tabs = *static_cast<const MainMenu*>(globals.tabBar);
+    const auto& items = *static_cast<const MainMenu2*>(globals.itemList);
+    if (tabs.tabCount < 1 || tabs.tabCount > kMaxTabs) {
+        return Broken("tabCount", Str(tabs.tabCount) + " tabs");
+    }
+    if (tabs.selectedTab < 0 || tabs.selectedTab >= tabs.tabCount) {
+        return Broken("selectedTab",
+                      Str(tabs.selectedTab) + " is outside the " + Str(tabs.tabCount) + " tabs");
+    }
+    if (items.itemCount < 0 || items.itemCount > kMaxItems) {
+        return Broken("itemCount", Str(items.itemCount) + " items");
+    }
+    if (items.itemCount > 0 && (items.selectedItem < 0 || items.selectedItem >= items.itemCount)) {
+        return Broken("selectedItem",
+                      Str(items.selectedItem) + " is outside the " + Str(items.itemCount) + " items");
+    }
+    if (Violation v = CheckMenu("tabBar", tabs); !v.empty()) {
+        return v;
+    }
+    if (Violation v = CheckMenu("itemList", items); !v.empty()) {
+        return v;
+    }
+    if (tabs.tabScroll < 0 || tabs.tabScroll > kTabScrollMax) {
+        return Broken("tabScroll", Str(tabs.tabScroll) + " is outside 0 to 8 x 255");
+    }
+    if (items.itemScroll < 0 || items.itemScroll > kItemScrollMax) {
+        return Broken("itemScroll", Str(items.itemScroll) + " is outside 0 to 14 x 255");
+    }
+    if (*globals.indicatorCancelTicks < -1) {
+        return Broken("indicatorCancelTicks", Str(*globals.indicatorCancelTicks) + " is below -1");
+    }
+    const int32_t handle = *globals.notificationHandle;
+    const int32_t ticks = *globals.notificationTicksLeft;
+    if ((handle == -1) != (ticks == -1)) {
+        return Broken("notification-fields", "notificationHandle " + Str(handle) +
+                                                 " with notificationTicksLeft " + Str(ticks) +
+                                                 ": both -1 or both set");
+    }
+    for (int32_t i = 0; i < globals.flagCount; ++i) {
+        if (*globals.flags[i] > 1) {
+            return Broken("flag", std::string(globals.flagNames[i]) + " holds " + Str(*globals.flags[i]));
+        }
+    }
+    return {};
+}
+
+// At most one notification of the plug-in on the feed; each removed by the countdown
+// step its lifetime names, or by the next one posted in the same frame.
+Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
+    if (drives) {
+        for (auto& [handle, posted] : live) {
+            posted.drivingFrames += 1;
+        }
+    }
+    const std::vector<sim::FrameEvent>& events = world.events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const sim::FrameEvent& event = events[i];
+        if (event.kind == sim::FrameEvent::Kind::NotificationPosted) {
+            Posted posted;
+            posted.text = event.text;
+            posted.frame = frame;
+            const bool banner = event.text == kBannerText;
+            // The banner is posted before the countdown of its frame, which then counts.
+            posted.removedAfter = banner ? (drives ? kBannerSteps - 1 : kBannerSteps) : kConfirmationSteps;
+            live[event.handle] = posted;
+            counts.notificationsPosted += 1;
+            continue;
+        }
+        if (event.kind != sim::FrameEvent::Kind::NotificationRemoved) {
+            continue;
+        }
+        auto it = live.find(event.handle);
+        if (it == live.end()) {
+            return Broken("notification-lifetime",
+                          "removed notification " + Str(event.handle) + " that the soak never saw posted");
+        }
+        bool replaced = false;
+        for (std::size_t j = i + 1; j < events.size(); ++j) {
+            replaced = replaced || events[j].kind == sim::FrameEvent::Kind::NotificationPosted;
+        }
+        const Posted& posted = it->second;
+        if (!replaced && posted.drivingFrames != posted.removedAfter) {
+            return Broken("notification-lifetime",
+                          "\"" + posted.text + "\" (posted in frame " + Str(posted.frame) +
+                              ") removed after " + Str(posted.drivingFrames) + " driving frames instead of " +
+                              Str(posted.removedAfter));
+        }
+        live.erase(it);
+    }
+    for (const auto& [handle, posted] : live) {
+        if (posted.drivingFrames >= posted.removedAfter) {
+            return Broken("notification-lifetime", "\"" + posted.text + "\" (posted in frame " +
+                                                       Str(posted.frame) + ") still on the feed after " +
+                                                       Str(posted.drivingFrames) + " driving frames");
+        }
+    }
+    if (world.feed().size() > 1) {
+        return Broken("feed", Str(static_cast<int64_t>(world.feed().size())) + " notifications on the feed");
+    }
+    const int32_t tracked = *globals.notificationHandle;
+    if (!live.empty() && live.begin()->first != tracked) {
+        return Broken("notification-tracked", "notification " + Str(live.begin()->first) +
+                                                  " is on the feed while the plug-in tracks " + Str(tracked));
+    }
+    return {};
+}
+
+Violation InvariantChecker::AfterFrame(sim::Session& session) {
+    if (session.stopped()) {
+        return Broken("hard-error", session.error());
+    }
+    Violation violation;
+    if (!bound && !Bind(session, &violation)) {
+        return violation;
+    }
+    if (violation = CheckGlobals(); !violation.empty()) {
+        return violation;
+    }
+    counts.drivingFrames += drives ? 1 : 0;
+    counts.menuOpenFrames += *globals.flags[kMenuOpenFlag] != 0 ? 1 : 0;
+    const sim::World& world = session.world();
+    if (violation = CheckFeed(world, session.frame()); !violation.empty()) {
+        return violation;
+    }
+    if (!drives) {
+        if (!world.withheldInLastFrame().empty()) {
+            return Broken("withheld", "control " + Str(*world.withheldInLastFrame().begin()) +
+                                          " withheld in a frame in which the player does not drive");
+        }
+        if (world.timeScale != 1.0f) {
+            return Broken("timescale", "time scale " + std::to_string(world.timeScale) +
+                                           " in a frame in which the player does not drive");
+        }
+    }
+    return {};
+}
+
+} // namespace soak

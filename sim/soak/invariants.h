@@ -1,0 +1,67 @@
+// What must hold after every frame, whatever the player and the game did: the
+// menu's selection and scroll inside their bounds, opacities inside 0..200, the
+// counters inside their ranges, the notification on the feed alone, tracked and
+// removed on time, nothing claimed and no slow motion while the player does not
+// drive. Read from the plug-in's globals (through the session) and the world.
+#pragma once
+
+#include "scenario/session.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace soak {
+
+struct Violation {
+    std::string invariant; // a short name: "selectedItem", "notification-lifetime", ...
+    std::string detail;
+    bool empty() const { return invariant.empty(); }
+    std::string Describe() const { return invariant + ": " + detail; }
+};
+
+// How much of the plug-in the play reached, counted by the checker.
+struct Coverage {
+    int64_t drivingFrames = 0;
+    int64_t menuOpenFrames = 0;
+    int64_t notificationsPosted = 0;
+};
+
+class InvariantChecker {
+  public:
+    // Before each frame runs: whether the player drives in it, as the world has it.
+    void BeforeFrame(const sim::World& world);
+    // After the frame: the first invariant that does not hold, or none.
+    Violation AfterFrame(sim::Session& session);
+    const Coverage& coverage() const { return counts; }
+
+  private:
+    struct Globals {
+        const void* tabBar = nullptr;
+        const void* itemList = nullptr;
+        const int32_t* indicatorCancelTicks = nullptr;
+        const int32_t* notificationHandle = nullptr;
+        const int32_t* notificationTicksLeft = nullptr;
+        const uint8_t* flags[16] = {};
+        const char* flagNames[16] = {};
+        int32_t flagCount = 0;
+    };
+    struct Posted {
+        std::string text;
+        int frame = 0;
+        int32_t drivingFrames = 0; // countdown steps that ran since it was posted
+        int32_t removedAfter = 0;  // the countdown step that must remove it
+    };
+
+    bool Bind(sim::Session& session, Violation* missing);
+    Violation CheckGlobals() const;
+    Violation CheckFeed(const sim::World& world, int frame);
+
+    Globals globals;
+    Coverage counts;
+    bool bound = false;
+    bool drives = false;
+    std::map<int32_t, Posted> live; // the plug-in's notifications on the feed, by handle
+};
+
+} // namespace soak

@@ -1,0 +1,101 @@
+// Random but legal play, as scenario lines: the player getting in and out of
+// vehicles of every kind, other peds taking the wheel, vehicles appearing and
+// going, every control the plug-in reads going down and up in any pattern, axis
+// values over the whole 32-bit range, late or missing textures, odd screens and
+// stray query results. The same seed always gives the same play.
+//
+// The generator keeps its own picture of the scene (who sits where, which
+// controls are down, which handles and models are taken) so that every line it
+// writes is one the stand-in host accepts.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace soak {
+
+// A deterministic 64-bit generator (splitmix64), the same on every standard library.
+class Random {
+  public:
+    explicit Random(uint64_t seed) : state(seed) {}
+    uint64_t Next();
+    uint32_t Below(uint32_t bound);             // 0 .. bound-1; bound > 0
+    int32_t Between(int32_t low, int32_t high); // low .. high, both included
+    bool Chance(uint32_t percent) { return Below(100) < percent; }
+
+  private:
+    uint64_t state;
+};
+
+// Scenario lines (each ending in '\n') to apply before `frames` frames run.
+struct Step {
+    std::string commands;
+    int32_t frames = 1;
+};
+
+class RandomPlay {
+  public:
+    explicit RandomPlay(uint64_t seed);
+
+    // The scene at the start: settings file, player, screen, first vehicles and peds.
+    std::string Setup();
+    Step Next();
+
+  private:
+    enum class Kind { Car, Plane, Heli };
+    struct VehicleMirror {
+        std::string name;
+        int32_t handle = 0;
+        bool alive = true;
+        std::map<int32_t, std::string> seats; // seat -> ped name ("player" for the player)
+    };
+    struct PedMirror {
+        std::string name;
+        int32_t vehicle = -1; // index into vehicles, -1 on foot
+        int32_t seat = 0;
+    };
+
+    void AddVehicle(std::string& out);
+    void AddPed(std::string& out);
+    void DeleteVehicle(std::string& out);
+    void PlayerEnters(std::string& out);
+    void PlayerLeaves(std::string& out);
+    void PedMoves(std::string& out);
+    void ControlInput(std::string& out);
+    void ModifierCombo(std::string& out);
+    void MenuWork(std::string& out);
+    void SteeringAxis(std::string& out);
+    void VehicleState(std::string& out);
+    void TextureDelay(std::string& out);
+    void Screen(std::string& out);
+    void QueryResult(std::string& out);
+    void KeyMessage(std::string& out);
+    int32_t StepFrames();
+
+    int32_t FreshHandle();
+    uint32_t ModelFor(Kind kind);
+    int32_t RandomControl();
+    int32_t AxisValue();
+    void Seat(std::string& out, const std::string& who, int32_t vehicle, int32_t seat);
+    void Unseat(const std::string& who);
+    bool SeatFree(int32_t vehicle, int32_t seat, const std::string& who) const;
+    // The control's command in this step: false if it already has one.
+    bool Claim(int32_t control);
+    void Press(std::string& out, int32_t control, bool hold);
+    void LetGo(std::string& out, int32_t control);
+
+    Random random;
+    std::vector<VehicleMirror> vehicles;
+    std::vector<PedMirror> peds; // peds[0] is the player
+    std::set<int32_t> handles;   // taken entity handles
+    std::map<uint32_t, Kind> models;
+    std::set<int32_t> held;    // controls down across frames
+    std::set<int32_t> touched; // controls with a command in the current step
+    int32_t vehicleNames = 0;
+    int32_t pedNames = 0;
+};
+
+} // namespace soak

@@ -1,0 +1,506 @@
+#include "soak/soak.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace soak {
+
+namespace {
+
+// Scenario lines are run under this name, so that a mistake in them (a scenario
+// error: play that is not legal) is told apart from a hard error of the plug-in.
+constexpr const char* kSource = "soak";
+
+sim::SessionOptions QuietOptions(const std::string& pluginPath) {
+    sim::SessionOptions options;
+    options.pluginPath = pluginPath;
+    options.keepTrace = false; // only the current frame's calls stay in memory
+    return options;
+}
+
+// One run of the plug-in with the invariants checked after every frame.
+class Runner {
+  public:
+    explicit Runner(const std::string& pluginPath) : session(QuietOptions(pluginPath)) {}
+
+    bool Apply(const std::string& lines) {
+        if (lines.empty() || !found.empty()) {
+            return found.empty();
+        }
+        const std::size_t failuresBefore = session.failures().size();
+        if (!session.Execute(lines, kSource)) {
+            found = Classified(session.error());
+            return false;
+        }
+        if (session.failures().size() > failuresBefore) {
+            found = {"expectation", session.failures().back()};
+            return false;
+        }
+        return true;
+    }
+
+    bool Frames(int64_t count) {
+        for (int64_t i = 0; i < count && found.empty(); ++i) {
+            checker.BeforeFrame(session.world());
+            session.RunFrames(1);
+            ++framesRun;
+            Violation violation = checker.AfterFrame(session);
+            if (violation.invariant == "hard-error") {
+                violation = Classified(violation.detail);
+            }
+            if (!violation.empty()) {
+                found = violation;
+                failedAt = session.frame();
+            }
+        }
+        return found.empty();
+    }
+
+    // Unloads the plug-in; the game folder must hold the settings file as written and nothing else.
+    bool Finish() {
+        const std::size_t failuresBefore = session.failures().size();
+        session.Finish();
+        if (found.empty() && session.failures().size() > failuresBefore) {
+            found = {"game-folder", session.failures().back()};
+        }
+        return found.empty();
+    }
+
+    const Violation& violation() const { return found; }
+    int64_t frames() const { return framesRun; }
+    int failedFrame() const { return failedAt; }
+    const Coverage& coverage() const { return checker.coverage(); }
+
+  private:
+    static Violation Classified(const std::string& error) {
+        const std::string prefix = std::string(kSource) + ":";
+        if (error.compare(0, prefix.size(), prefix) == 0) {
+            return {"scenario", error};
+        }
+        return {"hard-error", error};
+    }
+
+    sim::Session session;
+    InvariantChecker checker;
+    Violation found;
+    int64_t framesRun = 0;
+    int failedAt = 0;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines, std::size_t skip) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i != skip) {
+            text += lines[i] + "\n";
+        }
+    }
+    return text;
+}
+
+// "run N" with N a whole number above 0: its N, else 0.
+int64_t RunCount(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line.compare(first, 4, "run ") != 0) {
+        return 0;
+    }
+    char* end = nullptr;
+    const long long count = std::strtoll(line.c_str() + first + 4, &end, 10);
+    while (end != nullptr && (*end == ' ' || *end == '\t' || *end == '\r')) {
+        ++end;
+    }
+    return end != nullptr && *end == '\0' && count > 0 ? count : 0;
+}
+
+// Drops what follows the frame the violation was seen in.
+Play Trimmed(Play play, int64_t frames) {
+    int64_t total = 0;
+    for (std::size_t i = 0; i < play.steps.size(); ++i) {
+        if (total + play.steps[i].frames >= frames) {
+            play.steps[i].frames = static_cast<int32_t>(frames - total);
+            play.steps.resize(i + 1);
+            break;
+        }
+        total += play.steps[i].frames;
+    }
+    return play;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Drops the lines that a cut has made illegal: a hold of a control already down,
+// a taken seat, a vehicle that is gone, a handle in use. What is left is the play
+// the stand-in host accepts, so a cut is judged by the plug-in, not by a mistake.
+class Repairer {
+  public:
+    bool Keep(const std::string& line) {
+        const std::vector<std::string> w = Words(line);
+        if (w.empty()) {
+            return true;
+        }
+        const std::string& command = w[0];
+        if ((command == "hold" || command == "tap") && w.size() == 2) {
+            if (down.count(w[1]) != 0) {
+                return false;
+            }
+            down.insert(w[1]);
+            if (command == "tap") {
+                tapped.insert(w[1]);
+            }
+            return true;
+        }
+        if (command == "release" && w.size() == 2) {
+            down.erase(w[1]);
+            tapped.erase(w[1]);
+            return true;
+        }
+        if (command == "vehicle" || command == "ped") {
+            const std::string handle = Option(w, "handle");
+            if (!handle.empty() && handles.count(handle) != 0) {
+                return false;
+            }
+            handles.insert(handle);
+            (command == "vehicle" ? vehicleHandle : pedHandle)[w[1]] = handle;
+            return true;
+        }
+        if (command == "player" && w.size() == 3) {
+            handles.insert(w[2]);
+            return true;
+        }
+        if (command == "delete" && w.size() == 2) {
+            if (vehicleHandle.count(w[1]) == 0) {
+                return false;
+            }
+            for (auto it = seats.begin(); it != seats.end();) {
+                it = it->first.first == w[1] ? seats.erase(it) : std::next(it);
+            }
+            for (auto it = seatOf.begin(); it != seatOf.end();) {
+                it = it->second.first == w[1] ? seatOf.erase(it) : std::next(it);
+            }
+            handles.erase(vehicleHandle[w[1]]);
+            vehicleHandle.erase(w[1]);
+            return true;
+        }
+        if (command == "enter" && w.size() >= 3) {
+            return TakeSeat("player", w, 1);
+        }
+        if (command == "seat" && w.size() >= 4) {
+            return pedHandle.count(w[1]) != 0 && TakeSeat(w[1], w, 2);
+        }
+        if (command == "leave") {
+            LeaveSeat("player");
+            return true;
+        }
+        if (command == "unseat" && w.size() == 2) {
+            LeaveSeat(w[1]);
+            return true;
+        }
+        if (command == "set" && w.size() >= 2) {
+            return vehicleHandle.count(w[1]) != 0;
+        }
+        return true;
+    }
+
+    // A frame has run: taps are over.
+    void Frame() {
+        for (const std::string& control : tapped) {
+            down.erase(control);
+        }
+        tapped.clear();
+    }
+
+  private:
+    static std::string Option(const std::vector<std::string>& w, const char* name) {
+        for (std::size_t i = 2; i + 1 < w.size(); ++i) {
+            if (w[i] == name) {
+                return w[i + 1];
+            }
+        }
+        return "";
+    }
+
+    bool TakeSeat(const std::string& who, const std::vector<std::string>& w, std::size_t at) {
+        const std::string& vehicle = w[at];
+        if (vehicleHandle.count(vehicle) == 0) {
+            return false;
+        }
+        std::string seat = w[at + 1] == "driver" ? "driver" : (at + 2 < w.size() ? w[at + 2] : "0");
+        auto taken = seats.find({vehicle, seat});
+        if (taken != seats.end() && taken->second != who) {
+            return false;
+        }
+        LeaveSeat(who);
+        seats[{vehicle, seat}] = who;
+        seatOf[who] = {vehicle, seat};
+        return true;
+    }
+
+    void LeaveSeat(const std::string& who) {
+        auto it = seatOf.find(who);
+        if (it != seatOf.end()) {
+            seats.erase(it->second);
+            seatOf.erase(it);
+        }
+    }
+
+    std::set<std::string> down;
+    std::set<std::string> tapped;
+    std::set<std::string> handles = {"1"};
+    std::map<std::string, std::string> vehicleHandle; // name -> handle
+    std::map<std::string, std::string> pedHandle;
+    std::map<std::pair<std::string, std::string>, std::string> seats; // (vehicle, seat) -> who
+    std::map<std::string, std::pair<std::string, std::string>> seatOf;
+};
+
+std::string Filtered(const std::string& commands, Repairer& repairer) {
+    std::string kept;
+    for (const std::string& line : Lines(commands)) {
+        if (repairer.Keep(line)) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+Play Repaired(const Play& play) {
+    Repairer repairer;
+    Play out;
+    out.setup = Filtered(play.setup, repairer);
+    for (const Step& step : play.steps) {
+        out.steps.push_back({Filtered(step.commands, repairer), step.frames});
+        if (step.frames > 0) {
+            repairer.Frame();
+        }
+    }
+    return out;
+}
+
+// The play with every vehicle and ped made at the start, so that cuts keep them.
+Play Hoisted(const Play& play) {
+    Play out = play;
+    for (Step& step : out.steps) {
+        std::string kept;
+        for (const std::string& line : Lines(step.commands)) {
+            const bool declaration = line.compare(0, 8, "vehicle ") == 0 || line.compare(0, 4, "ped ") == 0;
+            (declaration ? out.setup : kept) += line + "\n";
+        }
+        step.commands = kept;
+    }
+    return out;
+}
+
+} // namespace
+
+int64_t Play::Frames() const {
+    int64_t total = 0;
+    for (const Step& step : steps) {
+        total += step.frames;
+    }
+    return total;
+}
+
+std::string Play::Text() const {
+    std::string text = setup;
+    int64_t pending = 0; // steps without commands run as one
+    for (const Step& step : steps) {
+        if (!step.commands.empty() && pending > 0) {
+            text += "run " + std::to_string(pending) + "\n";
+            pending = 0;
+        }
+        text += step.commands;
+        pending += step.frames;
+    }
+    if (pending > 0) {
+        text += "run " + std::to_string(pending) + "\n";
+    }
+    return text;
+}
+
+Play ParsePlay(std::string_view text) {
+    Play play;
+    Step step;
+    for (const std::string& line : Lines(std::string(text))) {
+        std::string clean = line;
+        if (!clean.empty() && clean.back() == '\r') {
+            clean.pop_back();
+        }
+        const int64_t frames = RunCount(clean);
+        if (frames > 0) {
+            step.frames = static_cast<int32_t>(frames);
+            play.steps.push_back(step);
+            step = Step();
+        } else {
+            step.commands += clean + "\n";
+        }
+    }
+    if (!step.commands.empty()) {
+        step.frames = 0;
+        play.steps.push_back(step);
+    }
+    return play;
+}
+
+PlayOutcome RunPlay(const Play& play, const std::string& pluginPath) {
+    Runner runner(pluginPath);
+    if (runner.Apply(play.setup)) {
+        for (const Step& step : play.steps) {
+            if (!runner.Apply(step.commands) || !runner.Frames(step.frames)) {
+                break;
+            }
+        }
+    }
+    runner.Finish();
+    return {runner.violation(), runner.frames(), runner.failedFrame(), runner.coverage()};
+}
+
+SoakResult Soak(const SoakOptions& options) {
+    SoakResult result;
+    RandomPlay random(options.seed);
+    Play play;
+    play.setup = random.Setup();
+    {
+        Runner runner(options.pluginPath);
+        runner.Apply(play.setup);
+        while (runner.violation().empty() && runner.frames() < options.frames) {
+            Step step = random.Next();
+            step.frames =
+                static_cast<int32_t>(std::min<int64_t>(step.frames, options.frames - runner.frames()));
+            play.steps.push_back(step);
+            if (runner.Apply(step.commands)) {
+                runner.Frames(step.frames);
+            }
+        }
+        runner.Finish();
+        result.frames = runner.frames();
+        result.violation = runner.violation();
+        result.failedFrame = runner.failedFrame();
+        result.coverage = runner.coverage();
+    }
+    if (result.ok()) {
+        return result;
+    }
+    if (result.failedFrame > 0) {
+        play = Trimmed(play, result.failedFrame);
+    }
+    if (options.minimize) {
+        play = Minimize(play, result.violation.invariant, options.pluginPath, options.minimizeSeconds);
+    }
+    result.replay = play.Text();
+    result.replayFrames = play.Frames();
+    return result;
+}
+
+Play Minimize(const Play& failing, const std::string& invariant, const std::string& pluginPath,
+              double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto timeLeft = [&] { return Clock::now() < deadline; };
+
+    Play best = failing;
+    // A candidate that still breaks the invariant replaces the best, cut after its failure.
+    auto tryPlay = [&](const Play& cut) {
+        const Play candidate = Repaired(cut);
+        const PlayOutcome outcome = RunPlay(candidate, pluginPath);
+        if (outcome.violation.invariant != invariant) {
+            return false;
+        }
+        best = outcome.failedFrame > 0 ? Trimmed(candidate, outcome.failedFrame) : candidate;
+        return true;
+    };
+
+    tryPlay(Hoisted(best));
+    // The longest beginning that can go, then whole steps in ever smaller chunks.
+    for (std::size_t span = best.steps.size() / 2; span > 0 && timeLeft(); span /= 2) {
+        while (span < best.steps.size() && timeLeft()) {
+            Play candidate = best;
+            candidate.steps.erase(candidate.steps.begin(),
+                                  candidate.steps.begin() + static_cast<std::ptrdiff_t>(span));
+            if (!tryPlay(candidate)) {
+                break;
+            }
+        }
+    }
+    // Whole steps, in ever smaller chunks.
+    std::size_t parts = 2;
+    while (best.steps.size() >= 2 && timeLeft()) {
+        const std::size_t size = best.steps.size();
+        const std::size_t chunk = (size + parts - 1) / parts;
+        bool removed = false;
+        for (std::size_t start = 0; start < size && timeLeft(); start += chunk) {
+            Play candidate = best;
+            candidate.steps.erase(candidate.steps.begin() + static_cast<std::ptrdiff_t>(start),
+                                  candidate.steps.begin() +
+                                      static_cast<std::ptrdiff_t>(std::min(size, start + chunk)));
+            if (tryPlay(candidate)) {
+                removed = true;
+                parts = std::max<std::size_t>(parts - 1, 2);
+                break;
+            }
+        }
+        if (!removed) {
+            if (chunk == 1) {
+                break;
+            }
+            parts = std::min(parts * 2, size);
+        }
+    }
+    // Fewer frames per step.
+    for (std::size_t i = 0; i < best.steps.size() && timeLeft(); ++i) {
+        while (best.steps[i].frames > 1 && timeLeft()) {
+            Play candidate = best;
+            candidate.steps[i].frames = best.steps[i].frames / 2;
+            if (!tryPlay(candidate)) {
+                break;
+            }
+        }
+    }
+    // Single lines of the steps, then of the set-up.
+    for (std::size_t i = 0; i < best.steps.size() && timeLeft(); ++i) {
+        std::vector<std::string> lines = Lines(best.steps[i].commands);
+        for (std::size_t j = lines.size(); j-- > 0 && timeLeft();) {
+            Play candidate = best;
+            candidate.steps[i].commands = Joined(lines, j);
+            if (tryPlay(candidate)) {
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(j));
+            }
+            if (i >= best.steps.size()) {
+                break;
+            }
+        }
+    }
+    std::vector<std::string> setup = Lines(best.setup);
+    for (std::size_t j = setup.size(); j-- > 0 && timeLeft();) {
+        Play candidate = best;
+        candidate.setup = Joined(setup, j);
+        if (tryPlay(candidate)) {
+            setup.erase(setup.begin() + static_cast<std::ptrdiff_t>(j));
+        }
+    }
+    return best;
+}
+
+} // namespace soak
