@@ -14,7 +14,7 @@ namespace {
 // down, so the panel is densest under the tab bar and fades out downward.
 void GradientBand(cairo_t* cr) {
     cairo_pattern_t* fall = cairo_pattern_create_linear(0, -0.5, 0, 0.5);
-    cairo_pattern_add_color_stop_rgba(fall, 0.00, 0.02, 0.03, 0.05, 0.10);
+    cairo_pattern_add_color_stop_rgba(fall, 0.00, 0.02, 0.03, 0.05, 0.0);
     cairo_pattern_add_color_stop_rgba(fall, 0.45, 0.02, 0.03, 0.05, 0.55);
     cairo_pattern_add_color_stop_rgba(fall, 1.00, 0.02, 0.03, 0.05, 0.92);
     cairo_rectangle(cr, -0.5, -0.5, 1.0, 1.0);

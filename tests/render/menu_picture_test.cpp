@@ -53,10 +53,9 @@ TEST_F(MenuPicture, TheSelectedTabLabelIsWhiteInTheMarker) {
 }
 
 TEST_F(MenuPicture, TheItemPanelDarkensTheGameViewBehindTheRows) {
-    // Below the last row, between the row marks and the panel's right edge.
-    // Every pixel right of the rows' labels, from the panel's top to near its
-    // faint lower end, is darker than the game view.
-    const double x0 = 0.22, y0 = 0.42, x1 = 0.28, y1 = 0.86;
+    // Every pixel right of the rows' labels, from the panel's top down to
+    // the last row, is darker than the game view.
+    const double x0 = 0.22, y0 = 0.42, x1 = 0.28, y1 = 0.8;
     const probe::Ink panel = Difference(*picture, *gameView, x0, y0, x1, y1);
     EXPECT_EQ(panel.count,
               (static_cast<int>(x1 * probe::kWidth) - static_cast<int>(x0 * probe::kWidth)) *
