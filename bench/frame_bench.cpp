@@ -9,6 +9,7 @@
 //   velmarin-bench --frames STATE plugin|floor N
 //                                         run N frames of one state inside
 //                                         CountedFrames, for callgrind's --toggle-collect
+//   velmarin-bench --list-states          the states' names and what each is
 #include "frame_recording.h"
 #include "frame_states.h"
 #include "native_replay.h"
@@ -208,6 +209,12 @@ int Frames(const char* name, const std::string& which, long count) {
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--check") {
         return Check();
+    }
+    if (argc == 2 && std::string(argv[1]) == "--list-states") {
+        for (const FrameState& state : bench::FrameStates()) {
+            std::printf("%s\t%s\n", state.name, state.summary);
+        }
+        return 0;
     }
     if (argc >= 2 && std::string(argv[1]) == "--frames") {
         if (argc != 5) {
