@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 #include <vector>
@@ -78,7 +79,8 @@ class EntryWatch final : public HostBackend {
 
 std::string Pointer(const void* value) {
     char text[24];
-    std::snprintf(text, sizeof text, "%p", value);
+    std::snprintf(text, sizeof text, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(value)));
     return text;
 }
 
@@ -112,6 +114,42 @@ bool InModule(const void* address, HMODULE module) {
                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                               static_cast<LPCWSTR>(address), &owner) &&
            owner == module;
+}
+
+// What is wrong with the host calls DllMain made on load, or "".
+std::string LoadProblem(const std::vector<HostCall>& calls, HMODULE module) {
+    if (calls.size() != 2 || !Is(calls[0], "scriptRegister") || !Is(calls[1], "keyboardHandlerRegister")) {
+        return "its DllMain made " + Describe(calls);
+    }
+    if (calls[0].first != module) {
+        return "its DllMain registered the script under module " + Pointer(calls[0].first) +
+               ", not under its own handle " + Pointer(module);
+    }
+    if (!InModule(calls[0].second, module)) {
+        return "the script it registered (" + Pointer(calls[0].second) + ") is not code of the plug-in";
+    }
+    if (!InModule(calls[1].first, module)) {
+        return "the keyboard handler it registered (" + Pointer(calls[1].first) +
+               ") is not code of the plug-in";
+    }
+    return "";
+}
+
+// What is wrong with the host calls DllMain made on unload, or "".
+std::string UnloadProblem(const std::vector<HostCall>& calls, HMODULE module, const void* handler) {
+    if (calls.size() != 2 || !Is(calls[0], "scriptUnregister") ||
+        !Is(calls[1], "keyboardHandlerUnregister")) {
+        return "its DllMain made " + Describe(calls);
+    }
+    if (calls[0].first != module) {
+        return "its DllMain unregistered the script of module " + Pointer(calls[0].first) +
+               ", not of its own handle " + Pointer(module);
+    }
+    if (calls[1].first != handler) {
+        return "its DllMain unregistered the keyboard handler " + Pointer(calls[1].first) +
+               ", not the handler it registered, " + Pointer(handler);
+    }
+    return "";
 }
 
 std::string LastError() {
@@ -157,13 +195,11 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string* error
     plugin->ownEntry = true;
     plugin->libraryPath = path;
 
-    const bool registered = calls.size() == 2 && Is(calls[0], "scriptRegister") && calls[0].first == module &&
-                            InModule(calls[0].second, module) && Is(calls[1], "keyboardHandlerRegister") &&
-                            InModule(calls[1].first, module);
-    if (!registered) {
-        *error = "loading " + name + " (module " + Pointer(module) + ") made " + Describe(calls) +
-                 "; its DllMain must call scriptRegister with its module handle and its script, then "
-                 "keyboardHandlerRegister with its handler";
+    const std::string problem = LoadProblem(calls, module);
+    if (!problem.empty()) {
+        *error = "loading " + name + ": " + problem +
+                 "; on load the host expects scriptRegister(its module handle, its script), then "
+                 "keyboardHandlerRegister(its handler)";
         return nullptr; // unloaded again on the way out
     }
     plugin->scriptMainFunction = reinterpret_cast<ScriptFunction>(const_cast<void*>(calls[0].second));
@@ -193,18 +229,14 @@ bool Plugin::Unload(std::string* error) {
         *error = "cannot unload plug-in " + libraryPath + ": " + LastError();
         return false;
     }
-    if (!ownEntry || scriptMainFunction == nullptr) {
+    if (scriptMainFunction == nullptr) {
         return true; // refused at load: nothing was registered that must go
     }
-    const auto handler = reinterpret_cast<const void*>(keyboardFunction);
-    const bool unregistered = calls.size() == 2 && Is(calls[0], "scriptUnregister") &&
-                              calls[0].first == module && Is(calls[1], "keyboardHandlerUnregister") &&
-                              calls[1].first == handler;
-    if (!unregistered) {
-        *error = "unloading " + fs::path(libraryPath).filename().string() + " (module " + Pointer(module) +
-                 ", handler " + Pointer(handler) + ") made " + Describe(calls) +
-                 "; its DllMain must call scriptUnregister with its module handle, then "
-                 "keyboardHandlerUnregister with the handler it registered";
+    const std::string problem = UnloadProblem(calls, module, reinterpret_cast<const void*>(keyboardFunction));
+    if (!problem.empty()) {
+        *error = "unloading " + fs::path(libraryPath).filename().string() + ": " + problem +
+                 "; on unload the host expects scriptUnregister(its module handle), then "
+                 "keyboardHandlerUnregister(the handler it registered)";
         return false;
     }
     return true;

@@ -110,12 +110,12 @@ bool Session::Start() {
     enteredFolder = true;
     const fs::path pluginPath = launchDirectory / sessionOptions.pluginPath;
     std::string problem;
-    const std::string installed = Plugin::Install(pluginPath.string(), folder, &problem);
-    if (installed.empty()) {
+    installedPlugin = Plugin::Install(pluginPath.string(), folder, &problem);
+    if (installedPlugin.empty()) {
         StopScenario(problem);
         return false;
     }
-    plugin = Plugin::Load(installed, &problem);
+    plugin = Plugin::Load(installedPlugin.string(), &problem);
     if (plugin == nullptr) {
         StopScenario(problem);
         return false;
@@ -207,9 +207,8 @@ void Session::Finish() {
     }
     finished = true;
     host->AbandonScript();
-    std::string path; // where the plug-in was loaded from: the game folder on Windows
     if (plugin != nullptr) {
-        path = plugin->path();
+        const std::string path = plugin->path();
         std::string problem;
         if (!plugin->Unload(&problem)) {
             ExpectationFailed(problem);
@@ -229,8 +228,8 @@ void Session::Finish() {
     if (!folder.empty()) {
         // The plug-in reads its settings file and writes nothing.
         for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-            if (entry.path() == fs::path(path)) {
-                continue; // the plug-in itself, installed there for the run
+            if (entry.path() == installedPlugin) {
+                continue; // the plug-in itself, installed there for the run (Windows)
             }
             if (entry.path().filename() != kSettingsFileName || !haveSettings) {
                 ExpectationFailed("the plug-in left " + entry.path().filename().string() +

@@ -119,6 +119,7 @@ class Session {
     Story gameStory;
     std::unique_ptr<Host> host;
     std::unique_ptr<Plugin> plugin;
+    std::filesystem::path installedPlugin; // where the run loads the plug-in from (Plugin::Install)
     std::filesystem::path folder;
     std::filesystem::path launchDirectory; // the working directory before the run entered the game folder
     bool enteredFolder = false;
