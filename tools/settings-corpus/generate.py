@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes a corpus of hostile settings files for the reader's parity test and fuzzing.
 
-    generate.py DIR
+    generate.py [--files-only] DIR
 
 Each file is DIR/NNN-what.ini; one entry, "directory.ini", is a directory in place
-of a file. All of them are meant to be read as "Tovrane Velmarin.ini" with the
+of a file (left out with --files-only, for a fuzzer's seed corpus). All of them are meant to be read as "Tovrane Velmarin.ini" with the
 plug-in's four keys in section "Settings". The corpus is the same on every run: the
 random files come from a fixed seed.
 
@@ -36,6 +36,8 @@ VALUES = [
     b'"1"', b"'1'", b'" 1 "', b'"1', b'1"', b"\"1'", b'""', b'"', b'""1""', b'"0x10"', b"'-2'",
     b'"1" ;c', b'"1"x', b'x"1"', b"'\"1\"'",
     b"0" * 28 + b"1", b"0" * 29 + b"1", b"-" + b"0" * 27 + b"1", b"1" * 40,
+    b'"' + b"1" * 28 + b'"', b'"' + b"1" * 29 + b'"', b'"' + b"1" * 30 + b'"', b'"' + b"0" * 28 + b'1"',
+    b"'" + b"0" * 27 + b"1'", b'"' + b"0" * 29 + b'1"',
     b"\x011", b"\x01" * 29 + b"1", b"\x1a1", b"\t\t1\t\t", b"\x0b1\x0c",
     b"1\x00junk", b"\x001", b" \x001", b"\xb2", b"\xa01", b"1\xa0", b"\xef\xbc\x91",
 ]
@@ -220,18 +222,22 @@ def corpus():
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    files_only = args[:1] == ["--files-only"]
+    args = args[1:] if files_only else args
+    if len(args) != 1:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    out = sys.argv[1]
+    out = args[0]
     os.makedirs(out, exist_ok=True)
     files = corpus()
     for number, (name, data) in enumerate(files, 1):
         with open(os.path.join(out, "%03d-%s.ini" % (number, name)), "wb") as f:
             f.write(data)
-    # A directory where the file should be.
-    os.makedirs(os.path.join(out, "%03d-directory.ini" % (len(files) + 1)), exist_ok=True)
-    print("%d settings files and a directory written to %s" % (len(files), out))
+    if not files_only:
+        # A directory where the file should be.
+        os.makedirs(os.path.join(out, "%03d-directory.ini" % (len(files) + 1)), exist_ok=True)
+    print("%d settings files%s written to %s" % (len(files), "" if files_only else " and a directory", out))
     return 0
 
 
