@@ -25,18 +25,19 @@ case $action in
 create)
     remove
     prefix=$(mktemp -d "${TMPDIR:-/tmp}/velmarin-wine.XXXXXX")
+    echo "$prefix" >"$state" # at once: a run stopped during wineboot leaves it to the next run to remove
     log="$prefix.log"
     started=$SECONDS
     # wineboot sets the new prefix up; wineserver -w waits until that is done.
     if ! WINEPREFIX=$prefix wine_env "$wine64" wineboot --init >"$log" 2>&1 ||
         ! WINEPREFIX=$prefix "$(wineserver_of "$wine64")" -w; then
         cat "$log" >&2
-        rm -rf "$prefix" "$log"
+        rm -f "$log"
+        remove
         echo "wine-prefix: cannot create a Wine prefix with $wine64" >&2
         exit 1
     fi
     rm -f "$log"
-    echo "$prefix" >"$state"
     echo "wine-prefix: $prefix ready in $((SECONDS - started)) s"
     ;;
 remove)
