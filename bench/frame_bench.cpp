@@ -3,7 +3,7 @@
 // calls alone, through the same interface and host), and a table of the medians
 // and their ratio at the end.
 //
-//   velmarin-bench [benchmark flags]      time every state (10 repetitions, medians)
+//   velmarin-bench [benchmark flags]      time every state (medians of 50 repetitions)
 //   velmarin-bench --check                only bring each state about and check that
 //                                         its frame replays exactly; no timing
 //   velmarin-bench --frames STATE plugin|floor N
@@ -228,12 +228,16 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("Frame/") + state.name).c_str(), PluginFrame, &state);
         benchmark::RegisterBenchmark((std::string("Floor/") + state.name).c_str(), FloorFrame, &state);
     }
-    // Medians of ten repetitions unless the command line says otherwise (later flags win).
+    // Unless the command line says otherwise (later flags win): medians of 50 short
+    // repetitions, the plug-in's and the floor's taken in random order, so that other
+    // work on the machine weighs on both alike.
+    std::vector<std::string> defaults = {"--benchmark_repetitions=50", "--benchmark_min_time=0.1",
+                                         "--benchmark_enable_random_interleaving=true",
+                                         "--benchmark_report_aggregates_only=true"};
     std::vector<char*> args = {argv[0]};
-    std::string repetitions = "--benchmark_repetitions=10";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.push_back(repetitions.data());
-    args.push_back(aggregates.data());
+    for (std::string& flag : defaults) {
+        args.push_back(flag.data());
+    }
     for (int i = 1; i < argc; ++i) {
         args.push_back(argv[i]);
     }
