@@ -196,7 +196,10 @@ int Frames(const char* name, const std::string& which, long count) {
     bench::NullHost host(prepared->frame());
     {
         sim::ScopedBackend installed(host);
-        CountedFrames(which == "plugin" ? OnePluginFrame : OneFloorFrame, CountedRun{prepared, &host}, count);
+        const auto one = which == "plugin" ? OnePluginFrame : OneFloorFrame;
+        const CountedRun run{prepared, &host};
+        one(run); // once before counting: binds the floor library's calls to the host
+        CountedFrames(one, run, count);
     }
     std::printf("%s %s: %ld frames of %zu natives\n", name, which.c_str(), count,
                 prepared->frame().calls.size());
