@@ -31,10 +31,7 @@ void ToggleEngineFlag() {
 // Unlike the other toggles, this one posts before it records the new state.
 void ToggleWindows() {
     if (windowsDown) {
-        RaiseWindow(0);
-        RaiseWindow(1);
-        RaiseWindow(2);
-        RaiseWindow(3);
+        RaiseAllWindows();
         ShowNotification("Windows Rolled Up", kNotificationTicks);
         windowsDown = false;
     } else {

@@ -101,13 +101,7 @@ constexpr KeyedAction kActions[] = {
     {"BackRightWindow", MoveWindow<3>},
     // Raises all four, in the order the windows combo does; windowsDown is the
     // combo's own flag and stays as it is.
-    {"RollUpAllWindows",
-     [](bool) {
-         RaiseWindow(0);
-         RaiseWindow(1);
-         RaiseWindow(2);
-         RaiseWindow(3);
-     }},
+    {"RollUpAllWindows", [](bool) { RaiseAllWindows(); }},
 };
 
 } // namespace

@@ -17,6 +17,12 @@ void OpenDoor(int32_t door, bool loose) {
 void ShutDoor(int32_t door) { SetVehicleDoorShut(currentVehicle, door, false); }
 void LowerWindow(int32_t window) { RollDownWindow(currentVehicle, window); }
 void RaiseWindow(int32_t window) { RollUpWindow(currentVehicle, window); }
+
+void RaiseAllWindows() {
+    for (int32_t window = 0; window < 4; ++window) {
+        RaiseWindow(window);
+    }
+}
 void SetInteriorLight(bool on) { SetVehicleInteriorLight(currentVehicle, on); }
 void SetEngine(bool on) { SetVehicleEngineOn(currentVehicle, on, true); }
 void SetDoorsBreakable(bool breakable) { SetVehicleDoorsBreakable(currentVehicle, breakable); }

@@ -21,6 +21,8 @@ void OpenDoor(int32_t door, bool loose);
 void ShutDoor(int32_t door);
 void LowerWindow(int32_t window);
 void RaiseWindow(int32_t window);
+// Windows 0, 1, 2 and 3, in that order: one call each, there is no native for all four.
+void RaiseAllWindows();
 void SetInteriorLight(bool on);
 void SetEngine(bool on);
 void SetDoorsBreakable(bool breakable);
