@@ -2,34 +2,12 @@
 // does in each frame what the value of control 300 names.
 #pragma once
 
+#include "fixtures/probe_kinds.h"
 #include "scenario/session.h"
 
 #include <string>
 
 namespace probe {
-
-// The probe's kinds of frame (see fixtures/probe_plugin.cpp).
-enum Kind {
-    kUnknownNative = 1,
-    kWrongArgumentCount = 2,
-    kSignExtendedSlot = 3,
-    kDrawWithoutBegin = 4,
-    kTextWithOthersBetween = 5,
-    kPostWithoutBegin = 6,
-    kCallWithoutInit = 7,
-    kNullString = 8,
-    kPostNotification = 9,
-    kReturn = 10,
-    kTwoDrawsOneBegin = 11,
-    kBoolHoldingTwo = 12,
-    kFloats = 13,
-    kControlReads = 14,
-    kScreen = 15,
-    kInitTwice = 16,
-    kTextures = 17,
-    kPostWithTwoComponents = 18,
-    kTextLeftOpen = 19,
-};
 
 inline sim::SessionOptions Options() {
     sim::SessionOptions options;
