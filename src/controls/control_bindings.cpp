@@ -12,7 +12,8 @@ void InstallControlBindings() {
     controlBindings.engineControl = 244;
     controlBindings.windowsControl = 19;
     controlBindings.leftIndicatorControl = 68;
-    controlBindings.rightIndicatorControl = 76;
+    // The alternative handbrake layout moves the right indicator from 76 to 73.
+    controlBindings.rightIndicatorControl = settingAltHandbrake ? 73 : 76;
     controlBindings.closeDoorsControl = 79;
     controlBindings.hoodControl = 3;
     controlBindings.trunkControl = 4;
@@ -25,8 +26,6 @@ void InstallControlBindings() {
     controlBindings.menuUpControl = 27;
     controlBindings.menuDownControl = 19;
     controlBindings.menuBackControl = 80;
-    // The alternative handbrake layout moves the right indicator to 73.
-    controlBindings.rightIndicatorControl = settingAltHandbrake ? 73 : 76;
 }
 
 bool ClaimControlJustPressed(int32_t control) {
