@@ -58,7 +58,7 @@ void Host::Fail(const std::string& message) {
 void Host::Halt() {
     if (coroutine != nullptr && coroutine->running()) {
         coroutine->Yield();
-        std::fprintf(stderr, "velmarin-sim: a stopped script was resumed\n");
+        std::fprintf(stderr, "%s: a stopped script was resumed\n", VELMARIN_PROGRAM);
         std::abort();
     }
 }
