@@ -1,4 +1,7 @@
 // velmarin-sim [--trace FILE] [--plugin PATH] [--pictures DIR] [--textures DIR] [--quiet] SCENARIO
+// (and the same as velmarin-host.exe, the Windows runner, which names itself in its
+// messages; the last line on standard output is the same for both, since the Wine
+// suite compares the two outputs byte for byte).
 //
 // Runs one scenario file against the plug-in in the simulated game, prints the
 // story on stdout, and exits 0 when the run went through with every expectation
@@ -14,13 +17,13 @@
 // written beside its target and renamed into place at the end of a run that went
 // through, so a run that stops half-way, cannot write it, or is killed leaves the
 // file that was there.
-#include "files/output_file.h"
-#include "files/platform.h"
-#include "scenario/read_ahead.h"
-#include "scenario/session.h"
+#include "sim/files/output_file.h"
+#include "sim/files/platform.h"
+#include "sim/scenario/read_ahead.h"
+#include "sim/scenario/session.h"
 
 #if defined(VELMARIN_PICTURES)
-#include "render/png_pictures.h"
+#include "sim/render/png_pictures.h"
 #endif
 
 #include <algorithm>
@@ -34,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kProgram = VELMARIN_PROGRAM;
+constexpr const char* kProgram = VELMARIN_RUNNER_NAME;
 
 int Usage(const std::string& problem) {
     std::cerr << kProgram << ": " << problem << "\n"
@@ -184,7 +187,7 @@ int main(int argc, char** argv) {
 #if defined(VELMARIN_PICTURES)
     if (!quiet) {
         for (const fs::path& file : pictures.written()) {
-            story.stream() << kProgram << ": picture " << file.string() << "\n";
+            story.stream() << "velmarin-sim: picture " << file.string() << "\n";
         }
     }
 #endif
@@ -217,7 +220,7 @@ int main(int argc, char** argv) {
                   << (result.failures.size() == 1 ? "" : "s") << " failed\n";
         status = 1;
     } else if (!quiet && !writeFailed) {
-        story.stream() << kProgram << ": " << scenario << ": " << result.frames()
+        story.stream() << "velmarin-sim: " << scenario << ": " << result.frames()
                        << " frames, every expectation met\n";
     }
     if (!story.Commit(&problem) &&

@@ -1,4 +1,4 @@
-#include "files/input_file.h"
+#include "sim/files/input_file.h"
 
 #include <cerrno>
 #include <cstring>

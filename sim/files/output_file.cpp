@@ -1,6 +1,6 @@
-#include "files/output_file.h"
+#include "sim/files/output_file.h"
 
-#include "files/platform.h"
+#include "sim/files/platform.h"
 
 #include <cerrno>
 #include <cstring>

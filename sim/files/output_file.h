@@ -8,7 +8,7 @@
 // regular file (/dev/null, a FIFO, a terminal) is written as it is.
 #pragma once
 
-#include "files/platform.h"
+#include "sim/files/platform.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "files/platform.h"
+#include "sim/files/platform.h"
 
 #include <dirent.h>
 #include <fcntl.h>

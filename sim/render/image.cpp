@@ -1,6 +1,6 @@
-#include "render/image.h"
+#include "sim/render/image.h"
 
-#include "files/output_file.h"
+#include "sim/files/output_file.h"
 
 #include <cstring>
 #include <utility>

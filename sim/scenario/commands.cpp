@@ -1,9 +1,9 @@
 // The scenario language: one command per line, looked up in a table. A command
 // that cannot be carried out stops the scenario; an expectation that does not
 // hold is reported (file:line and what was found) and the scenario goes on.
-#include "files/input_file.h"
-#include "scenario/lexer.h"
-#include "scenario/session.h"
+#include "sim/files/input_file.h"
+#include "sim/scenario/lexer.h"
+#include "sim/scenario/session.h"
 
 namespace sim {
 

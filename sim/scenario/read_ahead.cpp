@@ -1,6 +1,6 @@
-#include "scenario/read_ahead.h"
+#include "sim/scenario/read_ahead.h"
 
-#include "scenario/lexer.h"
+#include "sim/scenario/lexer.h"
 
 namespace sim {
 

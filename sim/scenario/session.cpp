@@ -1,8 +1,8 @@
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
-#include "files/input_file.h"
-#include "files/platform.h"
-#include "scenario/lexer.h"
+#include "sim/files/input_file.h"
+#include "sim/files/platform.h"
+#include "sim/scenario/lexer.h"
 
 #include <cstdio>
 #include <fstream>

@@ -12,14 +12,14 @@
 //   EXPECT_EQ(*session.Global<int32_t>("currentVehicle"), session.world().FindVehicleByName("car")->handle);
 #pragma once
 
-#include "host/host.h"
-#include "host/plugin.h"
-#include "scenario/pictures.h"
-#include "scenario/read_ahead.h"
-#include "scenario/tally.h"
-#include "trace/story.h"
-#include "trace/trace.h"
-#include "world/world.h"
+#include "sim/host/host.h"
+#include "sim/host/plugin.h"
+#include "sim/scenario/pictures.h"
+#include "sim/scenario/read_ahead.h"
+#include "sim/scenario/tally.h"
+#include "sim/trace/story.h"
+#include "sim/trace/trace.h"
+#include "sim/world/world.h"
 
 #include <climits>
 #include <filesystem>

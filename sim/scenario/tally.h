@@ -4,7 +4,7 @@
 // the native in question.
 #pragma once
 
-#include "trace/trace.h"
+#include "sim/trace/trace.h"
 
 #include <functional>
 #include <string>

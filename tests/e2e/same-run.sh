@@ -8,7 +8,7 @@
 #
 # Only the lines velmarin-sim adds about the picture files it wrote are left out
 # of the comparison: the cross build draws no pictures, and picture lines change
-# nothing in the run. The verdict line is compared without the runner's name.
+# nothing in the run.
 set -euo pipefail
 scenario=$1 out=$2 linux_sim=$3 runner=$4 wine64=$5 state=$6
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,8 +43,6 @@ if [ $status -ne 0 ]; then
 fi
 
 grep -v '^velmarin-sim: picture ' "$out.linux.story" >"$out.linux.story-only" || true
-# Each runner signs its verdict line with its own name.
-sed -i 's/^velmarin-host: /velmarin-sim: /' "$out.wine.story"
 same=1
 if ! cmp -s "$out.linux.jsonl" "$out.wine.jsonl"; then
     echo "the traces differ (< Linux, > Wine):" >&2

@@ -2,7 +2,7 @@
 // lines of the scenario can look at, and running totals for call counts over a
 // run or all frames, and reaches the same verdicts with the same messages as a
 // run that keeps every call.
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
 #include <gtest/gtest.h>
 
