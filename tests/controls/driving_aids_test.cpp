@@ -158,6 +158,9 @@ const LeaveCase kLeaves[] = {
     {"ShortPressWithTheEngineHeldOffDoesNothing", kManual + kInCar, "", 5, kNothingForTheEngine},
     {"LongPressWithManualStartStopsTheEngine", kManual + kInCar, kStartEngine, 25,
      "expect call SetVehicleEngineOn 7 0 1 in last\nexpect feed \"Engine Off\"\n"},
+    // The count starts again at each press: two presses of 12 frames are two short ones.
+    {"TwoShortPressesDoNotAddUp", kInCar, "hold 75\nrun 12\nrelease 75\nrun 1\n", 12,
+     "expect call SetVehicleEngineOn 7 1 1 in last\nexpect feed \"Engine On\"\n"},
     {"NoExitPressTheLastPressDecides", kInCar, "hold 75\nrun 25\nrelease 75\nrun 10\n", 0,
      "expect call SetVehicleEngineOn 7 0 1 in last\n"},
     {"APlaneIsLeftAlone", "vehicle v kind plane handle 7\nenter v driver\nrun 1\n", "", 25,
@@ -275,6 +278,14 @@ INSTANTIATE_TEST_SUITE_P(DrivingAids, LeaveFrame, ::testing::ValuesIn(kLeaveFram
                          [](const ::testing::TestParamInfo<LeaveFrameCase>& param) {
                              return param.param.name;
                          });
+
+// Leaving ends slow motion for good: back at the wheel the combo starts it again.
+TEST(DrivingAids, AfterLeavingInSlowMotionTheComboStartsItAgain) {
+    const auto run = Drive(kInCar + "hold 99\nrun 1\ntap 80\nrun 1\nrelease 99\nleave\nrun 1\n" +
+                           "enter car driver\nrun 1\nhold 99\nrun 1\ntap 80\nrun 1\n" +
+                           "expect calls 1 SetTimeScale 0.5 in last\nexpect feed \"Slow Motion Active\"\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
 
 TEST(DrivingAids, LeavingRunsOnceUntilThePlayerDrivesAgain) {
     const auto run = Drive(kInCar + "leave\nrun 5\nexpect calls 1 SetTimeScale in run\n" +
