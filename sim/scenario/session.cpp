@@ -199,6 +199,7 @@ void Session::PlanAhead(std::string_view text) {
     retention->named = plan.namedFrames;
     retention->keptRuns = plan.keptRuns;
     callTrace.SetRetention(retention.get());
+    callTrace.ClearWatchers();
     tallies.clear();
     const std::vector<std::string_view> lines = SplitLines(text);
     auto add = [&](int number, bool perRun) {

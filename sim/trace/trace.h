@@ -71,6 +71,7 @@ class Trace {
     // Drops the calls of every frame before FRAME that the retention no longer keeps.
     void DropUnkeptBefore(int frame);
     void Watch(CallWatcher* watcher) { watchers.push_back(watcher); }
+    void ClearWatchers() { watchers.clear(); }
     void StreamTo(std::ostream* out) { stream = out; }
 
     const std::vector<CallRecord>& all() const { return records; }

@@ -7,9 +7,10 @@
 # ~/.config and ~/.local/share. The locale is pinned: Wine picks its code page
 # from it, and under a double-byte one (Japanese: 932) its settings reader joins
 # a byte from 0x81 up with the next (docs/settings-file.md), so results would
-# depend on the machine. WINEPREFIX comes from the caller.
+# depend on the machine (double-byte-code-page.sh sets VELMARIN_WINE_LOCALE to
+# show that difference). WINEPREFIX comes from the caller.
 wine_env() {
-    LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" "$@"
+    LC_ALL=${VELMARIN_WINE_LOCALE:-C.UTF-8} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" "$@"
 }
 
 # Whether the runner itself got to say something: it writes the story on

@@ -101,3 +101,27 @@ TEST(Bounded, ARunThatWouldPassTheLastFrameStopsTheScenario) {
 }
 
 } // namespace
+
+namespace {
+
+// Each text is read ahead on its own: the running totals of the first are let go
+// when the second begins, and the second's count over its own run holds.
+TEST(Bounded, ASecondTextIsReadAheadOnItsOwn) {
+    const std::string first =
+        "vehicle car kind car\nenter car driver\nrun 2\nexpect calls 1 GetPlayerPed in all\n";
+    const std::string second =
+        "run 3\nexpect calls 1 GetPlayerPed in run\nexpect call GetPlayerPed in frame 3\n";
+    std::vector<std::string> failures[2];
+    for (int bounded = 0; bounded < 2; ++bounded) {
+        sim::SessionOptions options;
+        options.boundedMemory = bounded == 1;
+        sim::Session session(options);
+        session.Execute(first, "first");
+        session.Execute(second, "second");
+        failures[bounded] = session.failures();
+    }
+    EXPECT_EQ(failures[1], failures[0]);
+    EXPECT_EQ(failures[1].size(), 2u);
+}
+
+} // namespace
