@@ -1,7 +1,7 @@
-#include "handout/controls_card.h"
+#include "sim/handout/controls_card.h"
 
-#include "gamepad/control_table.h"
-#include "handout/guide_controls.h"
+#include "sim/gamepad/control_table.h"
+#include "sim/handout/guide_controls.h"
 
 #include <cairo.h>
 

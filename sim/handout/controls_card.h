@@ -4,8 +4,8 @@
 // controls table, then drawn with cairo.
 #pragma once
 
-#include "handout/plugin_controls.h"
-#include "render/image.h"
+#include "sim/handout/plugin_controls.h"
+#include "sim/render/image.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "handout/guide_controls.h"
+#include "sim/handout/guide_controls.h"
 
-#include "gamepad/control_table.h"
+#include "sim/gamepad/control_table.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // the control index the plug-in reads, and the timings in frames and seconds.
 #pragma once
 
-#include "handout/plugin_controls.h"
+#include "sim/handout/plugin_controls.h"
 
 #include <string>
 #include <vector>

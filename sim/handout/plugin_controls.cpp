@@ -1,8 +1,8 @@
-#include "handout/plugin_controls.h"
+#include "sim/handout/plugin_controls.h"
 
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
-#include "../../src/controls/control_bindings.h"
+#include "controls/control_bindings.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,10 +5,10 @@
 // --guide fills the template's "@CONTROLS@" and "@TIMINGS@" lines; --table writes
 // each row of the controls table as "INDEX<TAB>BUTTON"; --card draws the
 // controls card (1920 x 1080 PNG).
-#include "gamepad/control_table.h"
-#include "handout/controls_card.h"
-#include "handout/guide_controls.h"
-#include "handout/plugin_controls.h"
+#include "sim/gamepad/control_table.h"
+#include "sim/handout/controls_card.h"
+#include "sim/handout/guide_controls.h"
+#include "sim/handout/plugin_controls.h"
 
 #include <filesystem>
 #include <fstream>

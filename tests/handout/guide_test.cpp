@@ -1,10 +1,10 @@
 // The guide's controls and timings as written from the plug-in: every button of
 // the controls table with its control index, the modifier first, both layouts of
 // the right indicator, the timings in frames and in seconds at 60 and 144 fps.
-#include "gamepad/control_table.h"
-#include "handout/guide_controls.h"
-#include "handout/plugin_controls.h"
-#include "scenario/session.h"
+#include "sim/gamepad/control_table.h"
+#include "sim/handout/guide_controls.h"
+#include "sim/handout/plugin_controls.h"
+#include "sim/scenario/session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What the guide and the controls card are written from: the plug-in's controls
 // as read from the running plug-in, their buttons in the controls table, and the
 // timings measured on it.
-#include "gamepad/control_table.h"
-#include "handout/guide_controls.h"
-#include "handout/plugin_controls.h"
+#include "sim/gamepad/control_table.h"
+#include "sim/handout/guide_controls.h"
+#include "sim/handout/plugin_controls.h"
 
 #include <gtest/gtest.h>
 

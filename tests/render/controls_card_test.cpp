@@ -1,10 +1,10 @@
 // The controls card: every control the plug-in reads has a label on its button,
 // no label overlaps another or the pad, every text fits its box, every leader
 // reaches its own button without crossing another leader or button.
-#include "gamepad/control_table.h"
-#include "handout/controls_card.h"
-#include "handout/guide_controls.h"
-#include "handout/plugin_controls.h"
+#include "sim/gamepad/control_table.h"
+#include "sim/handout/controls_card.h"
+#include "sim/handout/guide_controls.h"
+#include "sim/handout/plugin_controls.h"
 
 #include <gtest/gtest.h>
 
