@@ -3,7 +3,7 @@
 // straight_floor.h). Fails, writing nothing, if a state cannot be brought about or
 // an argument points outside the plug-in's image.
 #include "frame_states.h"
-#include "world/natives.h"
+#include "sim/world/natives.h"
 
 #include <cinttypes>
 #include <cstdio>

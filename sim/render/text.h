@@ -9,7 +9,7 @@
 // baseline); its x the left end of each line, or the centre with centring on.
 #pragma once
 
-#include "world/world.h"
+#include "sim/world/world.h"
 
 #include <cairo.h>
 

@@ -1,8 +1,8 @@
 // The scenario language: one command per line, looked up in a table. A command
 // that cannot be carried out stops the scenario; an expectation that does not
 // hold is reported (file:line and what was found) and the scenario goes on.
-#include "scenario/lexer.h"
-#include "scenario/session.h"
+#include "sim/scenario/lexer.h"
+#include "sim/scenario/session.h"
 
 #include <fstream>
 #include <sstream>

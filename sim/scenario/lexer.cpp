@@ -1,4 +1,4 @@
-#include "scenario/lexer.h"
+#include "sim/scenario/lexer.h"
 
 #include <charconv>
 

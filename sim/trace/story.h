@@ -6,8 +6,8 @@
 // same story.
 #pragma once
 
-#include "trace/trace.h"
-#include "world/world.h"
+#include "sim/trace/trace.h"
+#include "sim/world/world.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 // The story hooks every run uses, in the order they tell. A subsystem whose story
 // is read from the frame's calls and draw list (the menu) adds its hook here.
-#include "trace/story.h"
+#include "sim/trace/story.h"
 
-#include "story/menu_story.h"
+#include "sim/story/menu_story.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "trace/trace.h"
+#include "sim/trace/trace.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 // ways a player reaches the settings that have no key in the settings file.
 #pragma once
 
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // kind, and the caption of an unfinished tab.
 #include "../menu/menu_drive.h"
 
-#include "../../src/menu/menu_model.h"
+#include "menu/menu_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The frame loop of the real plug-in: following the player's vehicle, the driving
 // test with its single leave, the version banner and the notification countdown.
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

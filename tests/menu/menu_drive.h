@@ -2,8 +2,8 @@
 // menu back from a frame's draw list.
 #pragma once
 
-#include "scenario/session.h"
-#include "story/menu_story.h"
+#include "sim/scenario/session.h"
+#include "sim/story/menu_story.h"
 
 #include <optional>
 #include <string>

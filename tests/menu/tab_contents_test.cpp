@@ -2,7 +2,7 @@
 // the list table itself where what it keeps between builds is the point.
 #include "menu_drive.h"
 
-#include "../../src/menu/menu_model.h"
+#include "menu/menu_model.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@ function(writing_probe name writes pattern)
   add_library(${target} SHARED ${CMAKE_CURRENT_LIST_DIR}/wine/writing_probe.cpp)
   target_compile_options(${target} PRIVATE ${VELMARIN_WARNINGS})
   target_compile_definitions(${target} PRIVATE PROBE_WRITES=${writes})
-  target_link_libraries(${target} PRIVATE velmarin_host_imports)
+  target_link_libraries(${target} PRIVATE velmarin_plugin_headers velmarin_host_imports)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME writing-probe-${name} SUFFIX ".asi")
   add_test(NAME e2e.nothing-written.${name}

@@ -2,7 +2,7 @@
 // the same run, call for call and line for line, as one without.
 #include "picture_probe.h"
 
-#include "render/png_pictures.h"
+#include "sim/render/png_pictures.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,10 +3,10 @@
 // the pixels that differ are the ink of what was left out.
 #pragma once
 
-#include "render/frame.h"
-#include "render/image.h"
-#include "render/textures.h"
-#include "scenario/session.h"
+#include "sim/render/frame.h"
+#include "sim/render/image.h"
+#include "sim/render/textures.h"
+#include "sim/scenario/session.h"
 
 #include <gtest/gtest.h>
 

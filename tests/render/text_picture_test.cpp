@@ -2,7 +2,7 @@
 // centred, sized by the scale pair and the screen height, wrapped at the wrap end.
 #include "picture_probe.h"
 
-#include "render/text.h"
+#include "sim/render/text.h"
 
 namespace {
 

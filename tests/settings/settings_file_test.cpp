@@ -1,6 +1,6 @@
 // The settings file as the player writes it, seen through what the plug-in then
 // does at the wheel of a car (handle 7).
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
 #include <gtest/gtest.h>
 

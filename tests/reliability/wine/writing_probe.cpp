@@ -1,18 +1,11 @@
 // A plug-in that breaks the rule the real one keeps: in its first frame it writes
 // into the game folder, a file of its own (PROBE_WRITES=1) or a key into the
 // settings file (PROBE_WRITES=2). The Wine runner must fail its run for it.
+#include "host/host_interface.h"
+
 #include <windows.h>
 
 #include <cstdint>
-
-using KeyboardHandler = void (*)(uint32_t, uint16_t, uint8_t, int32_t, int32_t, int32_t, int32_t);
-extern "C" {
-void scriptRegister(void* module, void (*script)());
-void scriptUnregister(void* module);
-void keyboardHandlerRegister(KeyboardHandler handler);
-void keyboardHandlerUnregister(KeyboardHandler handler);
-void scriptWait(uint32_t milliseconds);
-}
 
 namespace {
 

@@ -4,7 +4,7 @@
 // functions look it up in the process's main module and pass every call on.
 #pragma once
 
-#include "host/backend.h"
+#include "sim/host/backend.h"
 
 namespace sim {
 

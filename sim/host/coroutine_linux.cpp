@@ -1,6 +1,6 @@
 // Coroutine on Linux: makecontext/swapcontext on an mmap'ed stack with a guard
 // page, annotated for AddressSanitizer so an ASan build follows the switches.
-#include "host/coroutine.h"
+#include "sim/host/coroutine.h"
 
 #include <sys/mman.h>
 #include <ucontext.h>
@@ -49,7 +49,7 @@ struct Coroutine::State {
 namespace {
 
 [[noreturn]] void Die(const char* what) {
-    std::fprintf(stderr, "velmarin-sim: coroutine: %s\n", what);
+    std::fprintf(stderr, VELMARIN_RUNNER_NAME ": coroutine: %s\n", what);
     std::abort();
 }
 

@@ -2,7 +2,7 @@
 // it. The host's thread becomes a fiber the first time a coroutine is resumed and
 // stays one. An abandoned fiber is deleted without being resumed, which frees its
 // stack without unwinding it.
-#include "host/coroutine.h"
+#include "sim/host/coroutine.h"
 
 #include <windows.h>
 #undef Yield // a no-op macro of the Windows headers, not our Coroutine::Yield
@@ -24,7 +24,7 @@ struct Coroutine::State {
 namespace {
 
 [[noreturn]] void Die(const char* what) {
-    std::fprintf(stderr, "velmarin-sim: coroutine: %s (error %lu)\n", what, GetLastError());
+    std::fprintf(stderr, VELMARIN_RUNNER_NAME ": coroutine: %s (error %lu)\n", what, GetLastError());
     std::abort();
 }
 

@@ -1,5 +1,5 @@
 // Plug-in loading on Linux: dlopen(RTLD_NOW | RTLD_LOCAL), dlsym, dlclose.
-#include "host/plugin.h"
+#include "sim/host/plugin.h"
 
 #include <dlfcn.h>
 

@@ -3,7 +3,7 @@
 // keyboard handler with the host, and FreeLibrary runs it again to unregister
 // both. The loader watches the host calls made during each of the two and
 // requires exactly the registration the host relies on.
-#include "host/plugin.h"
+#include "sim/host/plugin.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // backend its scenario session installs, for the DLL's functions to call.
 // Its standard output is binary, so the story's line ends are "\n" as on Linux
 // and the two stories compare byte for byte.
-#include "host/stand_in_dll.h"
+#include "win/stand_in_dll.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -2,7 +2,7 @@
 // win/ScriptHookV-exports.def exports under the real host's decorated names and
 // nothing else, so the real plug-in binds to this DLL unchanged. Each call goes
 // on to the backend of the runner's process.
-#include "host/stand_in_dll.h"
+#include "win/stand_in_dll.h"
 
 #include <windows.h>
 
