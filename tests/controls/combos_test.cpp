@@ -1,6 +1,6 @@
 // Quick-action combos: the modifier held and a second button pressed, at the wheel
 // of a car (handle 7) with the menu closed.
-#include "driving.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using driving::Drive;
-using driving::kInCar;
+using player::Drive;
+using player::kInCar;
 
 struct ComboCase {
     const char* name;
@@ -91,7 +91,7 @@ TEST_P(EachCombo, ActsAndConfirms) {
 // Notifications switched off in the menu: the same effect, and nothing posted.
 TEST_P(EachCombo, ActsTheSameWithNotificationsOff) {
     const ComboCase& c = GetParam();
-    const auto run = Drive(ComboScenario(c, driving::kNotificationsOff, "expect no call PostNotification\n"));
+    const auto run = Drive(ComboScenario(c, player::kNotificationsOff, "expect no call PostNotification\n"));
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 

@@ -1,6 +1,6 @@
 // The aids that run by themselves while the player drives the car (handle 7), and
 // what happens to the car when the player gets out.
-#include "driving.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using driving::Drive;
-using driving::kInCar;
+using player::Drive;
+using player::kInCar;
 
 const std::string kLeftOn = "hold 99\nrun 1\ntap 68\nrun 1\nrelease 99\n";
 const std::string kRightOn = "hold 99\nrun 1\ntap 76\nrun 1\nrelease 99\n";
@@ -164,7 +164,7 @@ const LeaveCase kLeaves[] = {
      kNothingForTheEngine},
     {"AHelicopterIsLeftAlone", "vehicle v kind heli handle 7\nenter v driver\nrun 1\n", "", 5,
      kNothingForTheEngine},
-    {"LeaveEngineOnSwitchedOffInTheMenu", kInCar, driving::kLeaveEngineOnOff, 25, kNothingForTheEngine},
+    {"LeaveEngineOnSwitchedOffInTheMenu", kInCar, player::kLeaveEngineOnOff, 25, kNothingForTheEngine},
 };
 
 class Leaving : public ::testing::TestWithParam<LeaveCase> {};

@@ -1,6 +1,7 @@
 // The frame loop of the real plug-in: following the player's vehicle, the driving
 // test with its single leave, the version banner and the notification countdown.
 #include "sim/scenario/session.h"
+#include "tests/support/player.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ using ::testing::ElementsAre;
 
 constexpr const char* kBanner = "Velmarin V 1.4 By Tovrane [Gamepad Only]";
 
-sim::RunResult Drive(const std::string& scenario) { return sim::RunScenarioText(scenario); }
+using player::Drive;
 
 // A car and a second car with fixed handles; the player ped is 1.
 const std::string kCars = "vehicle car kind car handle 70\nvehicle van kind car handle 71\n";

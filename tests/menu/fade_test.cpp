@@ -1,7 +1,8 @@
 // The menu's opacity: it fades in from 0 once its texture dictionaries are loaded,
 // fades out from wherever it stands, and gives the dictionaries back when a
 // closing fade ends.
-#include "menu_drive.h"
+#include "tests/support/menu_reading.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-using drive::MenuAlpha;
+using menu_reading::MenuAlpha;
 
 // Runs `frames` frames one by one and records the opacity each one drew (-1: nothing drawn).
 std::vector<int> DrawnAlphas(sim::Session& session, int frames) {
@@ -43,7 +44,7 @@ int Releases(const sim::Session& session, int first, int last) {
 
 TEST(Fade, OpensFromZeroOneStepPerFrame) {
     sim::Session session;
-    session.Execute(drive::kAtTheWheel + drive::kOpenMenu);
+    session.Execute(player::kAtTheWheel + player::kOpenMenu);
     ASSERT_TRUE(session.ok()) << session.error();
     // The frame after the opening steps from 0 without drawing; each frame then
     // shows what the previous one's step reached.
@@ -51,14 +52,14 @@ TEST(Fade, OpensFromZeroOneStepPerFrame) {
                                        184, 187, 189, 191, 192, 193, 194, 195, 196, 200, 200, 200};
     EXPECT_EQ(DrawnAlphas(session, static_cast<int>(expected.size())), expected);
     // Both menus fade together.
-    const auto list = drive::Sprites(session.world().lastFrameDrawList(), "missionpassedgradient");
+    const auto list = menu_reading::Sprites(session.world().lastFrameDrawList(), "missionpassedgradient");
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(drive::Alpha(*list[2]), 200);
+    EXPECT_EQ(menu_reading::Alpha(*list[2]), 200);
 }
 
 TEST(Fade, ClosesFromFullDownToZeroThenReleasesTheDictionaries) {
     sim::Session session;
-    session.Execute(drive::MenuShown() + drive::Tap(drive::kBack));
+    session.Execute(player::MenuShown() + player::Tap(player::kBack));
     const int closed = session.frame();
     const std::vector<int> expected = {200, 160, 128, 103, 83, 67, 54, 44, 36, 29, 24,
                                        20,  16,  13,  11,  9,  8,  7,  6,  5,  4,  -1};
@@ -75,7 +76,7 @@ TEST(Fade, ClosesFromFullDownToZeroThenReleasesTheDictionaries) {
 
 TEST(Fade, DictionariesThatLoadLateHoldTheFadeAtZero) {
     sim::Session session;
-    session.Execute("texture-delay helicopterhud 6\n" + drive::kAtTheWheel + drive::kOpenMenu);
+    session.Execute("texture-delay helicopterhud 6\n" + player::kAtTheWheel + player::kOpenMenu);
     const int opened = session.frame();
     std::vector<int> alphas = DrawnAlphas(session, 9);
     // Nothing is drawn while the second dictionary loads; it is asked for in every
@@ -89,7 +90,7 @@ TEST(Fade, DictionariesThatLoadLateHoldTheFadeAtZero) {
 
 TEST(Fade, AClosingDuringTheFadeInFadesDownFromWhereItStood) {
     sim::Session session;
-    session.Execute(drive::kAtTheWheel + drive::kOpenMenu);
+    session.Execute(player::kAtTheWheel + player::kOpenMenu);
     ASSERT_TRUE(RunUntilDrawnAt(session, 133));
     // Back in the frame that draws 146 and steps to 156.
     session.Execute("tap 80\n");
@@ -105,14 +106,14 @@ TEST(Fade, AClosedIdleMenuCostsNoCall) {
     const std::string onFoot =
         "leave\nrun 3\nexpect sequence GetPlayerPed GetVehiclePedIsUsing GetPedInVehicleSeat\n";
     const auto run =
-        sim::RunScenarioText(drive::kAtTheWheel + onFoot + "enter car driver\n" + drive::kOpenMenu +
-                             drive::kUntilShown + drive::Tap(drive::kBack) + drive::Frames(25) + onFoot);
+        sim::RunScenarioText(player::kAtTheWheel + onFoot + "enter car driver\n" + player::kOpenMenu +
+                             player::kUntilShown + player::Tap(player::kBack) + player::Frames(25) + onFoot);
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
 TEST(Fade, AMenuClosedBeforeItsTexturesLoadedReleasesNothing) {
-    const auto run = sim::RunScenarioText("texture-delay never\n" + drive::kAtTheWheel + drive::kOpenMenu +
-                                          drive::Tap(drive::kBack) + drive::Frames(30));
+    const auto run = sim::RunScenarioText("texture-delay never\n" + player::kAtTheWheel + player::kOpenMenu +
+                                          player::Tap(player::kBack) + player::Frames(30));
     ASSERT_TRUE(run.ok()) << run.Report();
     EXPECT_EQ(run.trace().Count("ReleaseStreamedTextureDict"), 0);
     EXPECT_EQ(run.trace().Count("DrawSprite"), 0);
@@ -132,9 +133,9 @@ class Reopen : public ::testing::TestWithParam<ReopenCase> {};
 TEST_P(Reopen, KeepsTheTexturesThroughItsFadeIn) {
     const ReopenCase& c = GetParam();
     sim::Session session;
-    session.Execute(c.beforeReopen + drive::kOpenMenu);
+    session.Execute(c.beforeReopen + player::kOpenMenu);
     const int reopened = session.frame();
-    session.Execute(drive::Frames(40));
+    session.Execute(player::Frames(40));
     ASSERT_TRUE(session.ok()) << session.error();
     EXPECT_EQ(Releases(session, reopened, session.frame()), 0);
     EXPECT_EQ(MenuAlpha(session.world().lastFrameDrawList()), 200);
@@ -145,11 +146,11 @@ TEST_P(Reopen, KeepsTheTexturesThroughItsFadeIn) {
 INSTANTIATE_TEST_SUITE_P(
     Menu, Reopen,
     ::testing::Values(ReopenCase{"DuringTheFadeOut",
-                                 drive::MenuShown() + drive::Tap(drive::kBack) + drive::Frames(5)},
+                                 player::MenuShown() + player::Tap(player::kBack) + player::Frames(5)},
                       // The dictionaries arrive after the closing; the menu never faded.
                       ReopenCase{"AfterAClosingBeforeTheTexturesLoaded",
-                                 "texture-delay 5\n" + drive::kAtTheWheel + drive::kOpenMenu +
-                                     drive::Tap(drive::kBack) + drive::Frames(10)}),
+                                 "texture-delay 5\n" + player::kAtTheWheel + player::kOpenMenu +
+                                     player::Tap(player::kBack) + player::Frames(10)}),
     [](const ::testing::TestParamInfo<ReopenCase>& param) { return param.param.name; });
 
 } // namespace

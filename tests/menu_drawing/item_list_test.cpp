@@ -1,7 +1,8 @@
 // The item list as the game is asked to draw it: the panel, up to eight rows from
 // the selected item down, fading with their distance, each with the marks of its
 // kind, and the caption of an unfinished tab.
-#include "../menu/menu_drive.h"
+#include "tests/support/menu_reading.h"
+#include "tests/support/player.h"
 
 #include "menu/menu_model.h"
 
@@ -13,15 +14,15 @@
 
 namespace {
 
-using drive::Alpha;
-using drive::FindText;
-using drive::Frames;
-using drive::kDown;
-using drive::kRight;
-using drive::kSelect;
-using drive::kUp;
-using drive::Tap;
-using drive::Taps;
+using menu_reading::Alpha;
+using menu_reading::FindText;
+using player::Frames;
+using player::kDown;
+using player::kRight;
+using player::kSelect;
+using player::kUp;
+using player::Tap;
+using player::Taps;
 
 constexpr float kPosition = 1e-6f;
 constexpr float kAspect = 1920.0f / 1080.0f;
@@ -45,7 +46,7 @@ struct RowSeen {
 
 std::vector<RowSeen> Rows(const sim::DrawList& list) {
     std::vector<RowSeen> out;
-    for (const sim::DrawnText* text : drive::Texts(list)) {
+    for (const sim::DrawnText* text : menu_reading::Texts(list)) {
         out.push_back({text->text, text->y, Alpha(*text)});
     }
     return out;
@@ -54,7 +55,7 @@ std::vector<RowSeen> Rows(const sim::DrawList& list) {
 // The marks drawn for the row whose text stands at y.
 std::vector<const sim::DrawnSprite*> MarksOf(const sim::DrawList& list, float y) {
     std::vector<const sim::DrawnSprite*> out;
-    for (const sim::DrawnSprite* sprite : drive::Sprites(list)) {
+    for (const sim::DrawnSprite* sprite : menu_reading::Sprites(list)) {
         if (sprite->y > y && sprite->y < y + 0.02f && sprite->texture != "missionpassedgradient") {
             out.push_back(sprite);
         }
@@ -76,8 +77,9 @@ void ExpectMark(const sim::DrawnSprite& mark, const char* texture, float x, floa
 
 TEST(ItemList, LightsAtRest) {
     // The interior light switched on by its combo before the menu opens.
-    const auto run = sim::RunScenarioText(drive::kAtTheWheel + "hold 99\ntap 74\nrun 1\nrelease 99\nrun 1\n" +
-                                          drive::kOpenMenu + drive::kUntilShown);
+    const auto run =
+        sim::RunScenarioText(player::kAtTheWheel + "hold 99\ntap 74\nrun 1\nrelease 99\nrun 1\n" +
+                             player::kOpenMenu + player::kUntilShown);
     ASSERT_TRUE(run.ok()) << run.Report();
     const sim::DrawList list = ListPart(run.world().lastFrameDrawList());
     ASSERT_FALSE(list.empty());
@@ -115,7 +117,7 @@ TEST(ItemList, LightsAtRest) {
 }
 
 TEST(ItemList, AListFurtherDownStartsAtTheSelection) {
-    const auto run = sim::RunScenarioText(drive::MenuShown() + Taps(kDown, 3) + Frames(30));
+    const auto run = sim::RunScenarioText(player::MenuShown() + Taps(kDown, 3) + Frames(30));
     ASSERT_TRUE(run.ok()) << run.Report();
     const std::vector<RowSeen> rows = Rows(ListPart(run.world().lastFrameDrawList()));
     ASSERT_EQ(rows.size(), 6u);
@@ -126,7 +128,7 @@ TEST(ItemList, AListFurtherDownStartsAtTheSelection) {
 
 TEST(ItemList, DoorsAndWindowsShowCornersAndTheFocusedOneArrows) {
     sim::Session session;
-    session.Execute(drive::MenuShown() + Tap(kRight) + Frames(30));
+    session.Execute(player::MenuShown() + Tap(kRight) + Frames(30));
     sim::DrawList list = ListPart(session.world().lastFrameDrawList());
     // Eight two-way rows, each bracketed by a corner and its mirror image.
     std::vector<RowSeen> rows = Rows(list);
@@ -151,14 +153,14 @@ TEST(ItemList, DoorsAndWindowsShowCornersAndTheFocusedOneArrows) {
     const sim::DrawnText* focused = FindText(list, "Front Left Door");
     EXPECT_EQ(focused->style.scaleX, 0.2f);
     EXPECT_EQ(focused->style.scaleY, 0.5f);
-    EXPECT_EQ(drive::Sprites(list, "hudarrow").size(), 2u) << "only the focused row";
-    EXPECT_EQ(drive::Sprites(list, "hud_corner").size(), 14u);
+    EXPECT_EQ(menu_reading::Sprites(list, "hudarrow").size(), 2u) << "only the focused row";
+    EXPECT_EQ(menu_reading::Sprites(list, "hud_corner").size(), 14u);
     EXPECT_EQ(FindText(list, "Front Right Door")->style.scaleX, 0.3f);
     EXPECT_TRUE(session.ok()) << session.error();
 }
 
 TEST(ItemList, ATwoWayRowBeginsItsTextBeforeItsMarks) {
-    const auto run = sim::RunScenarioText(drive::MenuShown() + Tap(kRight) + Frames(30));
+    const auto run = sim::RunScenarioText(player::MenuShown() + Tap(kRight) + Frames(30));
     ASSERT_TRUE(run.ok()) << run.Report();
     const auto calls = run.trace().DescribeFrame(run.frames());
     const auto label = std::find(calls.begin(), calls.end(), "AddTextComponentString(\"Front Left Door\")");
@@ -185,11 +187,11 @@ TEST(ItemList, ATwoWayRowBeginsItsTextBeforeItsMarks) {
 TEST(ItemList, AnUnfinishedTabShowsItsCaptionAtTheMenuAlpha) {
     sim::Session session;
     // Reopened on ENGINE, the caption fades in with the menu, wherever the list stood.
-    session.Execute(drive::MenuShown() + Taps(kRight, 3) + Frames(30) + Tap(drive::kBack) + Frames(25) +
-                    drive::kOpenMenu + Frames(3));
+    session.Execute(player::MenuShown() + Taps(kRight, 3) + Frames(30) + Tap(player::kBack) + Frames(25) +
+                    player::kOpenMenu + Frames(3));
     for (int frame = 0; frame < 25; ++frame) {
         const sim::DrawList list = ListPart(session.world().lastFrameDrawList());
-        const int alpha = drive::MenuAlpha(session.world().lastFrameDrawList()).value_or(-1);
+        const int alpha = menu_reading::MenuAlpha(session.world().lastFrameDrawList()).value_or(-1);
         const sim::DrawnText* caption = FindText(list, "In Development");
         ASSERT_NE(caption, nullptr);
         EXPECT_EQ(Alpha(*caption), alpha);
@@ -199,7 +201,7 @@ TEST(ItemList, AnUnfinishedTabShowsItsCaptionAtTheMenuAlpha) {
         EXPECT_EQ(caption->style.scaleY, 0.8f);
         EXPECT_EQ(caption->style.centre, 1);
         EXPECT_EQ(caption->style.proportional, 1);
-        const auto icon = drive::Sprites(list, "targetlost");
+        const auto icon = menu_reading::Sprites(list, "targetlost");
         ASSERT_EQ(icon.size(), 1u);
         ExpectMark(*icon[0], "targetlost", 0.19f, 0.6f, 0.05f, 0.05f * kAspect, 0.0f, alpha);
         session.Execute(Frames(1));
@@ -208,7 +210,7 @@ TEST(ItemList, AnUnfinishedTabShowsItsCaptionAtTheMenuAlpha) {
 
 TEST(ItemList, AWrapToTheFirstDoorGlidesBackFromAbove) {
     sim::Session session;
-    session.Execute(drive::MenuShown() + Tap(kRight) + Tap(kUp) + Frames(40) + Tap(kDown) + Frames(1));
+    session.Execute(player::MenuShown() + Tap(kRight) + Tap(kUp) + Frames(40) + Tap(kDown) + Frames(1));
     // The first frame steps the scroll from item 10 to 8: rows 0 to 7 stand above the panel.
     const std::vector<RowSeen> rows = Rows(ListPart(session.world().lastFrameDrawList()));
     ASSERT_EQ(rows.size(), 8u);
@@ -223,7 +225,7 @@ TEST(ItemList, RowsFarBelowALaggingScrollAreNotDrawnOpaque) {
     // Two quick presses of down on DOORS: the selection runs ahead of the scroll,
     // and the last row drawn lies more than eight rows below it.
     const auto run =
-        sim::RunScenarioText(drive::MenuShown() + Tap(kRight) + Frames(30) + Taps(kDown, 2) + Frames(1));
+        sim::RunScenarioText(player::MenuShown() + Tap(kRight) + Frames(30) + Taps(kDown, 2) + Frames(1));
     ASSERT_TRUE(run.ok()) << run.Report();
     const sim::DrawList list = ListPart(run.world().lastFrameDrawList());
     const std::vector<RowSeen> rows = Rows(list);
@@ -231,7 +233,7 @@ TEST(ItemList, RowsFarBelowALaggingScrollAreNotDrawnOpaque) {
     EXPECT_EQ(rows.front().label, "Rear Left Door");
     EXPECT_EQ(rows.back().label, "Force Close");
     EXPECT_EQ(rows.back().alpha, 0);
-    for (const sim::DrawnSprite* sprite : drive::Sprites(list)) {
+    for (const sim::DrawnSprite* sprite : menu_reading::Sprites(list)) {
         EXPECT_GE(Alpha(*sprite), 0) << sprite->texture << " at " << sprite->y;
     }
     for (const RowSeen& row : rows) {
@@ -241,11 +243,11 @@ TEST(ItemList, RowsFarBelowALaggingScrollAreNotDrawnOpaque) {
 
 TEST(ItemList, AnEmptyListDrawsOnlyThePanel) {
     sim::Session session;
-    session.Execute(drive::kAtTheWheel);
+    session.Execute(player::kAtTheWheel);
     auto* bar = session.Global<MainMenu>("tabBar");
     ASSERT_NE(bar, nullptr);
     bar->tabs[0].label = "lights"; // a tab name that lists nothing
-    session.Execute(drive::kOpenMenu + drive::kUntilShown);
+    session.Execute(player::kOpenMenu + player::kUntilShown);
     const sim::DrawList list = ListPart(session.world().lastFrameDrawList());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(std::get<sim::DrawnSprite>(list.front()).texture, "missionpassedgradient");

@@ -80,8 +80,7 @@ TEST_F(MenuPicture, TheGameViewFarFromTheMenuIsUntouched) {
 TEST(MenuPictures, FadingInTheLabelsStandFurtherRightAndDimmer) {
     // Six frames after opening the menu is on its way in: alpha below 200, the
     // labels slid to the right of their places.
-    const sim::DrawList draws = probe::LastFrame(
-        "vehicle car kind car\nenter car driver\nrun 1\nhold 99\ntap 27\nrun 1\nrelease 99\nrun 6\n");
+    const sim::DrawList draws = probe::LastFrame(player::kAtTheWheel + player::kOpenMenu + player::Frames(6));
     const sim::render::Image picture = probe::Render(draws);
     const sim::render::Image noLabel =
         probe::Render(probe::Without(draws, [](const auto& item) { return probe::IsText(item, "LIGHTS"); }));

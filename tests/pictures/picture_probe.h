@@ -7,6 +7,7 @@
 #include "sim/render/image.h"
 #include "sim/render/textures.h"
 #include "sim/scenario/session.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,7 @@ constexpr int kHeight = 1080;
 constexpr float kAspect = 1920.0f / 1080.0f;
 
 // At the wheel, the menu opened and left to fade in fully on LIGHTS.
-inline const std::string kMenuAtRest =
-    "vehicle car kind car\nenter car driver\nrun 1\nhold 99\ntap 27\nrun 1\nrelease 99\nrun 30\n";
+inline const std::string kMenuAtRest = player::kAtTheWheel + player::kOpenMenu + player::Frames(30);
 
 // A folder of the test's own under the temporary directory (not made yet).
 inline std::filesystem::path ScratchFolder(const std::string& prefix) {

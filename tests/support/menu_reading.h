@@ -1,60 +1,17 @@
-// A player at the wheel working the menu, as scenario lines, and ways to read the
-// menu back from a frame's draw list.
+// Reading the menu back from a frame's draw list and calls: texts, sprites,
+// opacities, the selected row, what a select applied.
 #pragma once
 
-#include "sim/scenario/session.h"
 #include "sim/story/menu_story.h"
+#include "sim/trace/trace.h"
+#include "tests/support/player.h"
 
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-namespace drive {
-
-// The menu's buttons.
-constexpr int kModifier = 99;
-constexpr int kOpen = 27;
-constexpr int kLeft = 85;
-constexpr int kRight = 74;
-constexpr int kUp = 27;
-constexpr int kDown = 19;
-constexpr int kBack = 80;
-constexpr int kSelect = 73;
-constexpr int kSelectAlt = 76;
-
-// A player at the wheel of "car", one frame driven.
-inline const std::string kAtTheWheel = "vehicle car kind car\nenter car driver\nrun 1\n";
-
-// Hold the modifier and tap open; the opening frame runs and the modifier is let go.
-inline const std::string kOpenMenu = "hold 99\ntap 27\nrun 1\nrelease 99\n";
-
-// Two frames after the opening the menu is first drawn; 21 steps later it is shown in full.
-inline const std::string kUntilShown = "run 23\n";
-
-// Taps the controls together and runs one frame.
-inline std::string Tap(std::initializer_list<int> controls) {
-    std::string line = "tap";
-    for (int control : controls) {
-        line += " " + std::to_string(control);
-    }
-    return line + "\nrun 1\n";
-}
-inline std::string Tap(int control) { return Tap({control}); }
-
-// Taps one control `times` times, one frame apart.
-inline std::string Taps(int control, int times) {
-    std::string lines;
-    for (int i = 0; i < times; ++i) {
-        lines += Tap(control);
-    }
-    return lines;
-}
-
-inline std::string Frames(int frames) { return "run " + std::to_string(frames) + "\n"; }
-
-// At the wheel with the menu open and fully shown on LIGHTS.
-inline std::string MenuShown() { return kAtTheWheel + kOpenMenu + kUntilShown; }
+namespace menu_reading {
 
 inline std::vector<const sim::DrawnText*> Texts(const sim::DrawList& draws) {
     std::vector<const sim::DrawnText*> out;
@@ -114,12 +71,12 @@ inline std::vector<std::string> CallsAfterSelect(const sim::Trace& trace, int fr
         if (after) {
             out.push_back(call->Describe());
         } else if (call->name() == std::string("IsDisabledControlJustPressed") && call->args.size() == 2 &&
-                   (call->args[1].i == kSelect || call->args[1].i == kSelectAlt)) {
+                   (call->args[1].i == player::kSelect || call->args[1].i == player::kSelectAlt)) {
             // 76 is asked only when 73 was not pressed.
-            after = call->args[1].i == kSelectAlt || (call->result && *call->result != 0);
+            after = call->args[1].i == player::kSelectAlt || (call->result && *call->result != 0);
         }
     }
     return out;
 }
 
-} // namespace drive
+} // namespace menu_reading

@@ -1,7 +1,8 @@
 // The tab bar as the game is asked to draw it: bands, marker, labels scrolling
 // under the marker and fading with their distance, headings with their lines, and
 // the slide with the menu's opacity.
-#include "../menu/menu_drive.h"
+#include "tests/support/menu_reading.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,14 @@
 
 namespace {
 
-using drive::Alpha;
-using drive::FindText;
-using drive::Frames;
-using drive::kLeft;
-using drive::kRight;
-using drive::Sprites;
-using drive::Tap;
-using drive::Texts;
+using menu_reading::Alpha;
+using menu_reading::FindText;
+using menu_reading::Sprites;
+using menu_reading::Texts;
+using player::Frames;
+using player::kLeft;
+using player::kRight;
+using player::Tap;
 
 constexpr float kPosition = 1e-6f;
 constexpr float kAspect = 1920.0f / 1080.0f;
@@ -49,7 +50,7 @@ std::vector<int> LabelAlphas(const sim::DrawList& draws) {
 }
 
 TEST(TabBar, AtRestOnLights) {
-    const auto run = sim::RunScenarioText(drive::MenuShown());
+    const auto run = sim::RunScenarioText(player::MenuShown());
     ASSERT_TRUE(run.ok()) << run.Report();
     const sim::DrawList& draws = run.world().lastFrameDrawList();
     const auto sprites = Sprites(draws);
@@ -98,7 +99,7 @@ TEST(TabBar, AtRestOnLights) {
 }
 
 TEST(TabBar, EveryTextIsWhiteWithItsShadowAndEdge) {
-    const auto run = sim::RunScenarioText(drive::MenuShown());
+    const auto run = sim::RunScenarioText(player::MenuShown());
     ASSERT_TRUE(run.ok()) << run.Report();
     for (const sim::DrawnText* text : Texts(run.world().lastFrameDrawList())) {
         EXPECT_EQ(text->style.colour[0], 255);
@@ -112,7 +113,7 @@ TEST(TabBar, EveryTextIsWhiteWithItsShadowAndEdge) {
 }
 
 TEST(TabBar, ATextSetsItsWholeStyleThenDrawsInThisOrder) {
-    const auto run = sim::RunScenarioText(drive::MenuShown());
+    const auto run = sim::RunScenarioText(player::MenuShown());
     ASSERT_TRUE(run.ok()) << run.Report();
     const auto calls = run.trace().DescribeFrame(run.frames());
     const std::vector<std::string> lights = {"SetTextFont(2)",
@@ -136,7 +137,7 @@ TEST(TabBar, ATextSetsItsWholeStyleThenDrawsInThisOrder) {
 bool RunUntilDrawnAt(sim::Session& session, int alpha) {
     for (int i = 0; i < 60; ++i) {
         session.Execute("run 1\n");
-        if (drive::MenuAlpha(session.world().lastFrameDrawList()) == alpha) {
+        if (menu_reading::MenuAlpha(session.world().lastFrameDrawList()) == alpha) {
             return true;
         }
     }
@@ -146,7 +147,7 @@ bool RunUntilDrawnAt(sim::Session& session, int alpha) {
 TEST(TabBar, LabelsAndHeadingsSlideWithTheOpacity) {
     // Closed in the frame that drew 146, the menu is drawn at 156, 125, then 100.
     sim::Session session;
-    session.Execute(drive::kAtTheWheel + drive::kOpenMenu);
+    session.Execute(player::kAtTheWheel + player::kOpenMenu);
     ASSERT_TRUE(RunUntilDrawnAt(session, 133));
     session.Execute("tap 80\n");
     ASSERT_TRUE(RunUntilDrawnAt(session, 100));
@@ -164,7 +165,7 @@ TEST(TabBar, LabelsAndHeadingsSlideWithTheOpacity) {
 }
 
 TEST(TabBar, OneFrameAfterMovingRight) {
-    const auto run = sim::RunScenarioText(drive::MenuShown() + Tap(kRight) + Frames(1));
+    const auto run = sim::RunScenarioText(player::MenuShown() + Tap(kRight) + Frames(1));
     ASSERT_TRUE(run.ok()) << run.Report();
     const sim::DrawList& draws = run.world().lastFrameDrawList();
     // The strip stands a fifth of the way (51 of 255) toward DOORS.
@@ -186,7 +187,7 @@ std::vector<int> Scrolls(sim::Session& session, int frames) {
 
 TEST(TabBar, ScrollsOneTabInTwentyTwoFrames) {
     sim::Session session;
-    session.Execute(drive::MenuShown() + Tap(kRight));
+    session.Execute(player::MenuShown() + Tap(kRight));
     EXPECT_EQ(Scrolls(session, 23),
               (std::vector<int>{51,  91,  123, 149, 170, 187, 200, 211, 219, 226, 231, 235,
                                 239, 242, 244, 246, 247, 248, 249, 250, 251, 255, 255}));
@@ -194,7 +195,7 @@ TEST(TabBar, ScrollsOneTabInTwentyTwoFrames) {
 
 TEST(TabBar, ScrollsBackAcrossAllTabsAfterAWrap) {
     sim::Session session;
-    session.Execute(drive::MenuShown() + Tap(kLeft) + Frames(40));
+    session.Execute(player::MenuShown() + Tap(kLeft) + Frames(40));
     ASSERT_EQ(sim::ReadMenuPicture(session.world().lastFrameDrawList()).TabScroll(), 2040);
     session.Execute(Tap(kRight));
     const std::vector<int> scrolls = Scrolls(session, 32);
@@ -205,7 +206,7 @@ TEST(TabBar, ScrollsBackAcrossAllTabsAfterAWrap) {
 }
 
 TEST(TabBar, TheMarkerAndLinesFollowTheScreenShape) {
-    const auto run = sim::RunScenarioText("screen 1280 1024\n" + drive::MenuShown());
+    const auto run = sim::RunScenarioText("screen 1280 1024\n" + player::MenuShown());
     ASSERT_TRUE(run.ok()) << run.Report();
     const sim::DrawList& draws = run.world().lastFrameDrawList();
     EXPECT_NEAR(Sprites(draws, "hud_lock")[0]->height, 0.125f, kPosition);
