@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -117,6 +119,92 @@ TEST(Fade, AMenuClosedBeforeItsTexturesLoadedReleasesNothing) {
     ASSERT_TRUE(run.ok()) << run.Report();
     EXPECT_EQ(run.trace().Count("ReleaseStreamedTextureDict"), 0);
     EXPECT_EQ(run.trace().Count("DrawSprite"), 0);
+}
+
+// The calls of whole frames of an opening and a closing, each run of drawing folded
+// into "(drawn)", at the wheel of car 7 with the modifier up after the opening.
+const std::vector<std::string> kTrack = {"GetPlayerPed() -> 1", "GetVehiclePedIsUsing(1) -> 7",
+                                         "GetPedInVehicleSeat(7, -1) -> 1"};
+const std::vector<std::string> kDriving = {
+    "DisableControlAction(2, 99, 0)", "IsDisabledControlJustPressed(2, 99) -> 0",
+    "IsControlPressed(2, 99) -> 0",   "IsControlPressed(2, 75) -> 0",
+    "IsVehicleStopped(7) -> 1",       "SetVehicleBrakeLights(7, 1)",
+    "IsControlPressed(2, 99) -> 0",   "IsDisabledControlPressed(2, 99) -> 0"};
+
+// The menu pass: left, right, up, down and back claimed and asked in that order, then
+// both select controls withheld before either is asked.
+std::vector<std::string> Navigation(bool back) {
+    std::vector<std::string> out;
+    for (int control : {85, 74, 27, 19, 80}) {
+        out.push_back("DisableControlAction(2, " + std::to_string(control) + ", 0)");
+        out.push_back("IsDisabledControlJustPressed(2, " + std::to_string(control) + ") -> " +
+                      (control == 80 && back ? "1" : "0"));
+    }
+    for (const char* call :
+         {"DisableControlAction(2, 73, 0)", "DisableControlAction(2, 76, 0)",
+          "IsDisabledControlJustPressed(2, 73) -> 0", "IsDisabledControlJustPressed(2, 76) -> 0"}) {
+        out.push_back(call);
+    }
+    return out;
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& part : parts) {
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+TEST(Fade, TheWholeFramesOfAnOpeningAndAClosing) {
+    const std::string loaded[] = {"HasStreamedTextureDictLoaded(\"mphud\") -> 1",
+                                  "HasStreamedTextureDictLoaded(\"helicopterhud\") -> 1"};
+    const std::vector<std::string> bothLoaded = {loaded[0], loaded[1], loaded[0], loaded[1]};
+    const std::vector<std::string> released = {
+        "ReleaseStreamedTextureDict(\"mphud\")", "ReleaseStreamedTextureDict(\"helicopterhud\")",
+        "ReleaseStreamedTextureDict(\"mphud\")", "ReleaseStreamedTextureDict(\"helicopterhud\")"};
+    const auto run =
+        sim::RunScenarioText("vehicle car kind car handle 7\nenter car driver\nrun 1\n" + player::kOpenMenu +
+                             "run 23\n" + player::Tap(player::kBack) + "run 23\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    const auto frame = [&](int f) { return menu_reading::CallsAroundDrawing(run.trace(), f); };
+    // Frame 2 opens it: the shown tab's list is built first (LIGHTS asks the vehicle),
+    // then each menu takes the screen and asks for its dictionaries, the tab bar first.
+    const auto opening = frame(2);
+    const auto open = std::find(opening.begin(), opening.end(), "IsDisabledControlJustPressed(2, 27) -> 1");
+    ASSERT_NE(open, opening.end());
+    const std::vector<std::string> shown = {"GetScreenResolution(1920, 1080)",
+                                            "RequestStreamedTextureDict(\"mphud\", 1)",
+                                            "RequestStreamedTextureDict(\"helicopterhud\", 1)"};
+    EXPECT_EQ(std::vector<std::string>(open + 1, open + 14),
+              Joined({{"IsVehicleNeonLightEnabled(7, 0) -> 0", "IsVehicleNeonLightEnabled(7, 1) -> 0",
+                       "IsVehicleNeonLightEnabled(7, 2) -> 0", "IsVehicleNeonLightEnabled(7, 3) -> 0",
+                       "IsVehicleSirenOn(7) -> 0", "IsVehicleSearchlightOn(7) -> 0"},
+                      shown,
+                      shown,
+                      {"DisableControlAction(2, 85, 0)"}}));
+    // Frame 3 finds both dictionaries loaded for each menu and takes
+    // the first step from 0 without drawing; frame 4 draws.
+    EXPECT_EQ(frame(3), Joined({kTrack, bothLoaded, kDriving, Navigation(false)}));
+    EXPECT_EQ(frame(4), Joined({kTrack, {"(drawn)"}, kDriving, Navigation(false)}));
+    EXPECT_EQ(frame(26), Joined({kTrack, {"(drawn)"}, kDriving, Navigation(true)}));
+    // Frame 47 draws the last step and reaches 0: the menu pass no longer runs. Frame 48
+    // ends the fade: the tab bar's dictionaries are released, then the list's.
+    EXPECT_EQ(frame(46), Joined({kTrack, {"(drawn)"}, kDriving, Navigation(false)}));
+    EXPECT_EQ(frame(47), Joined({kTrack, {"(drawn)"}, kDriving}));
+    EXPECT_EQ(frame(48), Joined({kTrack, released, kDriving}));
+    EXPECT_EQ(frame(49), Joined({kTrack, kDriving}));
+}
+
+// Each menu asks for the second dictionary only once the first has loaded.
+TEST(Fade, TheSecondDictionaryIsAskedOnlyAfterTheFirst) {
+    const auto run = sim::RunScenarioText("vehicle car kind car handle 7\nenter car driver\nrun 1\n"
+                                          "texture-delay mphud 2\n" +
+                                          player::kOpenMenu + "run 2\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    const std::string notYet = "HasStreamedTextureDictLoaded(\"mphud\") -> 0";
+    EXPECT_EQ(menu_reading::CallsAroundDrawing(run.trace(), 3),
+              Joined({kTrack, {notYet, notYet}, kDriving, Navigation(false)}));
 }
 
 // A closing leaves the dictionaries to be released when its fade ends; an opening

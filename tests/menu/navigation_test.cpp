@@ -147,6 +147,27 @@ TEST(Focus, UpAndDownEndTheFocus) {
     EXPECT_EQ(TabAtRest(run), 0) << "left went back to LIGHTS";
 }
 
+// Either of up and down alone ends the focus: the next left switches the tab
+// instead of working the item the selection moved to.
+TEST(Focus, UpAloneAndDownAloneEachEndTheFocus) {
+    for (int move : {kUp, kDown}) {
+        const auto run = sim::RunScenarioText(kFrontLeftDoorFocused + Tap(move) + Tap(kLeft) + Frames(30));
+        ASSERT_TRUE(run.ok()) << run.Report();
+        for (const char* native : {"SetVehicleDoorOpen", "SetVehicleDoorShut", "SetVehicleDoorsBreakable"}) {
+            EXPECT_EQ(run.trace().Count(native), 0) << native << " after " << move;
+        }
+        EXPECT_EQ(TabAtRest(run), 0) << "left went back to LIGHTS after " << move;
+    }
+}
+
+// A menu closed by leaving the car keeps its focus while it fades out; back in
+// the seat before the fade ends, back does nothing, so left still works the door.
+TEST(Focus, BackDuringTheFadeOutLeavesTheFocus) {
+    const auto run = sim::RunScenarioText(kFrontLeftDoorFocused + "leave\nrun 2\nenter car driver\nrun 1\n" +
+                                          Tap(kBack) + Tap(kLeft) + "expect car door 0 open\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
 TEST(Focus, BackEndsTheFocusBeforeItCloses) {
     sim::Session session;
     session.Execute(kFrontLeftDoorFocused + Frames(1) +

@@ -6,6 +6,7 @@
 #include "sim/trace/trace.h"
 #include "tests/support/player.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <variant>
@@ -75,6 +76,30 @@ inline std::vector<std::string> CallsAfterSelect(const sim::Trace& trace, int fr
             // 76 is asked only when 73 was not pressed.
             after = call->args[1].i == player::kSelectAlt || (call->result && *call->result != 0);
         }
+    }
+    return out;
+}
+
+// A frame's calls as Describe() gives them, each run of text and sprite drawing
+// folded into one "(drawn)": what the menu does around its drawing, in order.
+inline std::vector<std::string> CallsAroundDrawing(const sim::Trace& trace, int frame) {
+    static const std::vector<std::string> kDrawing = {
+        "SetTextFont",    "SetTextScale",        "SetTextColour",     "SetTextWrap",
+        "SetTextCentre",  "SetTextProportional", "SetTextDropShadow", "SetTextEdge",
+        "BeginTextEntry", "DrawTextAt",          "DrawSprite"};
+    std::vector<std::string> out;
+    bool drawing = false;
+    for (const sim::CallRecord* call : trace.CallsIn(frame)) {
+        const std::string name = call->name();
+        const bool draws = std::find(kDrawing.begin(), kDrawing.end(), name) != kDrawing.end() ||
+                           (drawing && name == "AddTextComponentString");
+        if (draws && !drawing) {
+            out.push_back("(drawn)");
+        }
+        if (!draws) {
+            out.push_back(call->Describe());
+        }
+        drawing = draws;
     }
     return out;
 }
