@@ -133,6 +133,8 @@ inline Outcome Run(const Folder& folder, const Launch& launch) {
         const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(err, 2);
         close(err);
+        struct rlimit noCore {}; // a signal that dumps core leaves no file in the folder
+        setrlimit(RLIMIT_CORE, &noCore);
         if (launch.fileSizeLimit >= 0) {
             signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG then
             struct rlimit limit {};
