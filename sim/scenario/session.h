@@ -15,7 +15,7 @@
 #include "sim/host/host.h"
 #include "sim/host/plugin.h"
 #include "sim/scenario/pictures.h"
-#include "sim/trace/story.h"
+#include "sim/story/story.h"
 #include "sim/trace/trace.h"
 #include "sim/world/world.h"
 
