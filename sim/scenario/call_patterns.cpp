@@ -19,9 +19,9 @@ bool ReadFrames(Line& line, Frames* out) {
     }
     if (which == "run") {
         *out = {line.session.runFirstFrame(), now,
-                "frames " + std::to_string(line.session.runFirstFrame()) + "-" + std::to_string(now)};
+                "frames " + std::to_string(line.session.runFirstFrame()) + "-" + std::to_string(now), true};
     } else if (which == "all") {
-        *out = {1, now, "any frame"};
+        *out = {1, now, "any frame", true};
     } else if (which == "frame") {
         int32_t n = 0;
         if (!line.Int(&n, "frame number")) {
@@ -95,20 +95,26 @@ std::vector<const CallRecord*> CallsInFrames(const Trace& trace, const Frames& f
     return out;
 }
 
-std::string CallsOfNative(const std::vector<const CallRecord*>& calls, const NativeInfo* native) {
+std::string CallsOfNative(const std::vector<std::string>& described) {
     std::string out;
-    int shown = 0;
-    for (const CallRecord* record : calls) {
-        if (record->native == native) {
-            if (shown == 8) {
-                out += ", ...";
-                break;
-            }
-            out += (shown == 0 ? "" : ", ") + record->Describe();
-            ++shown;
+    for (std::size_t shown = 0; shown < described.size(); ++shown) {
+        if (shown == CallTally::kShown) {
+            out += ", ...";
+            break;
         }
+        out += (shown == 0 ? "" : ", ") + described[shown];
     }
     return out.empty() ? "no call of it at all" : "its calls: " + out;
+}
+
+std::string CallsOfNative(const std::vector<const CallRecord*>& calls, const NativeInfo* native) {
+    std::vector<std::string> described;
+    for (const CallRecord* record : calls) {
+        if (record->native == native && described.size() <= CallTally::kShown) {
+            described.push_back(record->Describe());
+        }
+    }
+    return CallsOfNative(described);
 }
 
 } // namespace sim::commands

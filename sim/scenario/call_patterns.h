@@ -16,6 +16,7 @@ struct Frames {
     int first = 0;
     int last = 0;
     std::string text;
+    bool whole = false; // in run, in all: a running total may stand for the frames
 };
 
 // The calls an expectation looks for: a native, its arguments as written ("*" for
@@ -99,6 +100,8 @@ bool ReadCallPattern(Line& line, CallPattern* out);
 
 // Every call of those frames, in order.
 std::vector<const CallRecord*> CallsInFrames(const Trace& trace, const Frames& frames);
+
+std::string CallsOfNative(const std::vector<std::string>& described);
 
 // What a failed call expectation shows: the first calls of the native among calls.
 std::string CallsOfNative(const std::vector<const CallRecord*>& calls, const NativeInfo* native);

@@ -51,12 +51,8 @@ const Command kCommands[] = {
 bool ExecuteLine(Session& session, const std::string& where, const std::string& text) {
     std::vector<Token> words;
     std::string problem;
-    // A setting line is taken raw: '#' and quotes are the settings file's business.
     const std::size_t first = text.find_first_not_of(" \t");
-    const bool rawLine = first != std::string::npos && (text.compare(first, 8, "setting ") == 0 ||
-                                                        text.compare(first, 12, "setting-raw ") == 0 ||
-                                                        text.compare(first, 8, "setting\t") == 0);
-    if (rawLine) {
+    if (IsSettingLine(text)) {
         words.push_back({text.substr(first, text.find_first_of(" \t", first) - first), false});
     } else if (!Tokenize(text, &words, &problem)) {
         session.StopScenario(where + ": " + problem);

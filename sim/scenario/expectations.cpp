@@ -5,6 +5,8 @@
 #include "sim/scenario/commands.h"
 #include "sim/scenario/properties.h"
 
+#include <memory>
+
 namespace sim::commands {
 
 namespace {
@@ -82,17 +84,24 @@ bool ExpectCall(Line& line, int wantCount, bool atLeastOne) {
     if (!ReadCallPattern(line, &pattern) || !ReadFrames(line, &frames) || !line.End()) {
         return false;
     }
-    const auto calls = CallsInFrames(line.session.trace(), frames);
     int count = 0;
-    for (const CallRecord* record : calls) {
-        count += pattern.Matches(*record) ? 1 : 0;
+    std::string found;
+    const CallTally* tally = frames.whole ? line.session.CurrentTally() : nullptr;
+    if (tally != nullptr) {
+        count = tally->matches();
+        found = CallsOfNative(tally->calls());
+    } else {
+        const auto calls = CallsInFrames(line.session.trace(), frames);
+        for (const CallRecord* record : calls) {
+            count += pattern.Matches(*record) ? 1 : 0;
+        }
+        found = CallsOfNative(calls, pattern.native);
     }
     if (atLeastOne && count == 0) {
-        line.Fail("no call " + pattern.Text() + " in " + frames.text + "; " +
-                  CallsOfNative(calls, pattern.native));
+        line.Fail("no call " + pattern.Text() + " in " + frames.text + "; " + found);
     } else if (!atLeastOne && count != wantCount) {
         line.Fail(std::to_string(count) + " calls " + pattern.Text() + " in " + frames.text + ", not " +
-                  std::to_string(wantCount) + "; " + CallsOfNative(calls, pattern.native));
+                  std::to_string(wantCount) + "; " + found);
     }
     return true;
 }
@@ -305,3 +314,30 @@ bool Expect(Line& line) {
 }
 
 } // namespace sim::commands
+
+namespace sim {
+
+using namespace commands;
+
+std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view text, bool perRun) {
+    std::vector<Token> words;
+    std::string problem;
+    if (!Tokenize(text, &words, &problem)) {
+        return nullptr;
+    }
+    Line line(session, "", std::string(text), std::move(words));
+    line.quiet = true;
+    line.pos = 0;
+    int32_t count = 0;
+    const bool counts =
+        line.Accept("expect") && (line.Accept("call") || (line.Accept("no") && line.Accept("call")) ||
+                                  (line.Accept("calls") && line.Int(&count, "call count")));
+    CallPattern pattern;
+    if (!counts || !ReadCallPattern(line, &pattern)) {
+        return nullptr;
+    }
+    return std::make_unique<CallTally>(
+        pattern.native, [pattern](const CallRecord& record) { return pattern.Matches(record); }, perRun);
+}
+
+} // namespace sim

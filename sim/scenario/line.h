@@ -23,9 +23,12 @@ class Line {
     std::string raw;
     std::vector<Token> words;
     std::size_t pos = 1; // after the command word
+    bool quiet = false;  // read ahead of the run: a mistake stops nothing yet
 
     bool Error(const std::string& message) {
-        session.StopScenario(where + ": " + message);
+        if (!quiet) {
+            session.StopScenario(where + ": " + message);
+        }
         return false;
     }
     void Fail(const std::string& message) { session.ExpectationFailed(where + ": " + message); }

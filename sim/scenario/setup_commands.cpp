@@ -1,13 +1,12 @@
 // The set-up commands: settings, the vehicles and peds of the scene and their
 // seats, the controls the player works, the game's side (texture delays, the
 // screen, forced results), key messages, and running frames.
+#include "sim/files/input_file.h"
 #include "sim/scenario/call_patterns.h"
 #include "sim/scenario/commands.h"
 #include "sim/scenario/properties.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace sim::commands {
 
@@ -141,13 +140,12 @@ bool SettingsFile(Line& line) {
     if (!line.Word(&path, "file") || !line.End()) {
         return false;
     }
-    std::ifstream in(line.session.Resolve(path), std::ios::binary);
-    if (!in) {
-        return line.Error("cannot read " + path);
+    std::string bytes;
+    std::string problem;
+    if (!ReadInputFile(line.session.Resolve(path), &bytes, &problem)) {
+        return line.Error("cannot read " + path + ": " + problem);
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    line.session.AddSettings(bytes.str());
+    line.session.AddSettings(bytes);
     return true;
 }
 
@@ -379,6 +377,12 @@ bool Run(Line& line) {
     }
     if (frames < 1) {
         return line.Error("run at least one frame");
+    }
+    const int last = line.session.options().maxFrames;
+    if (frames > last - line.session.frame()) {
+        return line.Error("a run of " + std::to_string(frames) + " frames from frame " +
+                          std::to_string(line.session.frame()) + " would pass frame " + std::to_string(last) +
+                          ", the last one a run can reach");
     }
     return line.session.RunFrames(frames);
 }
