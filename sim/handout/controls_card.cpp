@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace sim {
@@ -23,7 +24,7 @@ enum class Shape : uint8_t { Circle, Rounded, Stick };
 
 // A button of the pad as drawn: the names of the controls table it stands for
 // (a stick stands for its directions and its click).
-struct ButtonSpec {
+struct ButtonShape {
     const char* shown;
     std::vector<const char*> names;
     CardRect box;
@@ -31,8 +32,8 @@ struct ButtonSpec {
     double r, g, b; // its colour when the plug-in uses it
 };
 
-const std::vector<ButtonSpec>& Buttons() {
-    static const std::vector<ButtonSpec> buttons = {
+const std::vector<ButtonShape>& Buttons() {
+    static const std::vector<ButtonShape> buttons = {
         {"LT", {"LT"}, {670, 300, 110, 30}, Shape::Rounded, 0.5, 0.5, 0.5},
         {"RT", {"RT"}, {1140, 300, 110, 30}, Shape::Rounded, 0.5, 0.5, 0.5},
         {"LB", {"LB"}, {650, 338, 150, 30}, Shape::Rounded, 0.75, 0.78, 0.82},
@@ -70,7 +71,7 @@ enum class Column : uint8_t { Left, Right, Fixed };
 
 // Where a label goes: a column (stacked top to bottom near the height it wants)
 // or a fixed box; its leader runs from the box to the anchor on the button.
-struct LabelSpec {
+struct LabelPlace {
     const char* button;
     Column column;
     double wantY; // the height the box's middle should be at (columns) or its top (fixed)
@@ -78,14 +79,14 @@ struct LabelSpec {
     CardPoint anchor;
 };
 
-const LabelSpec kLabelSpecs[] = {
+const LabelPlace kLabelPlaces[] = {
     {"LB", Column::Left, 330, 0, 0, {650, 353}},
     {"Left stick", Column::Left, 450, 0, 0, {708, 470}},
     {"D-pad up", Column::Left, 575, 0, 0, {843, 572}},
     {"D-pad left", Column::Left, 705, 0, 0, {803, 610}},
     {"D-pad down", Column::Left, 850, 0, 0, {845, 660}},
-    {"Back", Column::Fixed, 132, 590, 340, {895, 460}},
-    {"X", Column::Fixed, 132, 950, 390, {1096, 456}},
+    {"Back", Column::Fixed, 120, 585, 300, {895, 460}},
+    {"X", Column::Fixed, 120, 900, 440, {1096, 456}},
     {"D-pad right", Column::Fixed, 872, 660, 420, {905, 627}},
     {"RB", Column::Right, 330, 0, 0, {1270, 353}},
     {"Y", Column::Right, 435, 0, 0, {1182, 422}},
@@ -98,19 +99,19 @@ constexpr double kLeftX = 40;
 constexpr double kRightX = 1350;
 constexpr double kColumnWidth = 530;
 
-const ButtonSpec* SpecOf(const std::string& shown) {
-    for (const ButtonSpec& spec : Buttons()) {
-        if (shown == spec.shown) {
-            return &spec;
+const ButtonShape* ShapeNamed(const std::string& shown) {
+    for (const ButtonShape& shape : Buttons()) {
+        if (shown == shape.shown) {
+            return &shape;
         }
     }
     return nullptr;
 }
 
-const ButtonSpec* SpecCovering(const std::string& name) {
-    for (const ButtonSpec& spec : Buttons()) {
-        if (std::find(spec.names.begin(), spec.names.end(), name) != spec.names.end()) {
-            return &spec;
+const ButtonShape* ShapeCovering(const std::string& name) {
+    for (const ButtonShape& shape : Buttons()) {
+        if (std::find(shape.names.begin(), shape.names.end(), name) != shape.names.end()) {
+            return &shape;
         }
     }
     return nullptr;
@@ -132,6 +133,12 @@ std::string Direction(const std::string& name) {
         }
     }
     return name.find("click") != std::string::npos ? "click" : "";
+}
+
+std::string Seconds(int frames, int fps) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(frames) / fps);
+    return text;
 }
 
 cairo_t* Scratch() {
@@ -244,7 +251,8 @@ double CardTextWidth(const std::string& text, bool bold) {
     return Width(cr, text);
 }
 
-CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const std::string& version) {
+CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const std::string& version,
+                              const PluginTimings* timings) {
     CardLayout layout;
     const PluginControl* modifier = nullptr;
     for (const PluginControl& control : controls) {
@@ -260,15 +268,15 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
         "Hold " +
         x + " for the combos, then press a second button.";
 
-    for (const ButtonSpec& spec : Buttons()) {
-        layout.buttons.push_back({spec.names.front(), spec.box, false});
+    for (const ButtonShape& drawn : Buttons()) {
+        layout.buttons.push_back({drawn.names.front(), drawn.box, false});
     }
 
     double columnBottom[2] = {0, 0};
-    for (const LabelSpec& spec : kLabelSpecs) {
-        const ButtonSpec* button = SpecOf(spec.button);
+    for (const LabelPlace& place : kLabelPlaces) {
+        const ButtonShape* button = ShapeNamed(place.button);
         CardLabel label;
-        const double boxWidth = spec.column == Column::Fixed ? spec.fixedW : kColumnWidth;
+        const double boxWidth = place.column == Column::Fixed ? place.fixedW : kColumnWidth;
         const double textWidth = boxWidth - 2 * kPadding - kTagWidth;
         std::vector<LabelUse> uses;
         for (const PluginControl& control : controls) {
@@ -280,7 +288,7 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
                     continue;
                 }
                 const std::string name = ButtonOf(indices[which]);
-                if (SpecCovering(name) != button) {
+                if (ShapeCovering(name) != button) {
                     continue;
                 }
                 if (std::find(label.controls.begin(), label.controls.end(), indices[which]) ==
@@ -295,8 +303,16 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
                 uses.push_back({DirectionRank(direction), KindOf(control.use),
                                 UseText(control, direction, shownLayout)});
                 if (control.use == ControlUse::Modifier) {
-                    uses.push_back(
-                        {0, CardLineKind::Modifier, "tap it twice: the game has it while you hold it"});
+                    uses.push_back({0, CardLineKind::Modifier,
+                                    timings == nullptr
+                                        ? std::string("tap it twice: the game has it while you hold it")
+                                        : "tap it twice, within " + std::to_string(timings->doubleTapFrames) +
+                                              " frames: the game has it while you hold it"});
+                }
+                if (control.use == ControlUse::Driving && !control.whileHeld && timings != nullptr) {
+                    uses.push_back({0, CardLineKind::Driving,
+                                    "long: " + std::to_string(timings->exitLongFrames) + " frames or more, " +
+                                        Seconds(timings->exitLongFrames, 60) + " at 60 fps"});
                 }
             }
         }
@@ -307,41 +323,42 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
                          [](const LabelUse& a, const LabelUse& b) { return a.rank < b.rank; });
         std::sort(label.controls.begin(), label.controls.end());
         label.lines.push_back(
-            {CardLineKind::Button, std::string(spec.button) + "   " + Indices(label.controls)});
+            {CardLineKind::Button, std::string(place.button) + "   " + Indices(label.controls)});
         for (const LabelUse& use : uses) {
             AddLine(label, use.kind, use.text, textWidth);
         }
         const double height =
             2 * kPadding + kTitleLine + kCardLineHeight * static_cast<double>(label.lines.size() - 1);
-        if (spec.column == Column::Fixed) {
-            label.box = {spec.fixedX, spec.wantY, boxWidth, height};
+        if (place.column == Column::Fixed) {
+            label.box = {place.fixedX, place.wantY, boxWidth, height};
         } else {
-            const int side = spec.column == Column::Left ? 0 : 1;
-            const double top = std::max(spec.wantY - height / 2, columnBottom[side] + kBoxGap);
+            const int side = place.column == Column::Left ? 0 : 1;
+            const double top = std::max(place.wantY - height / 2, columnBottom[side] + kBoxGap);
             label.box = {side == 0 ? kLeftX : kRightX, top, boxWidth, height};
             columnBottom[side] = top + height;
         }
         // The leader leaves the box on the side that faces the pad, level with the
         // anchor where it can, else from the nearest point of that side.
         const CardRect& box = label.box;
-        if (spec.column == Column::Left) {
-            label.from = {box.x + box.w, std::clamp(spec.anchor.y, box.y + 16, box.y + box.h - 16)};
-        } else if (spec.column == Column::Right) {
-            label.from = {box.x, std::clamp(spec.anchor.y, box.y + 16, box.y + box.h - 16)};
-        } else if (spec.anchor.y > box.y + box.h) {
-            label.from = {std::clamp(spec.anchor.x, box.x + 16, box.x + box.w - 16), box.y + box.h};
+        if (place.column == Column::Left) {
+            label.from = {box.x + box.w, std::clamp(place.anchor.y, box.y + 16, box.y + box.h - 16)};
+        } else if (place.column == Column::Right) {
+            label.from = {box.x, std::clamp(place.anchor.y, box.y + 16, box.y + box.h - 16)};
+        } else if (place.anchor.y > box.y + box.h) {
+            label.from = {std::clamp(place.anchor.x, box.x + 16, box.x + box.w - 16), box.y + box.h};
         } else {
-            label.from = {std::clamp(spec.anchor.x, box.x + 16, box.x + box.w - 16), box.y};
+            label.from = {std::clamp(place.anchor.x, box.x + 16, box.x + box.w - 16), box.y};
         }
-        label.anchor = spec.anchor;
+        label.anchor = place.anchor;
         for (CardButton& drawn : layout.buttons) {
-            if (SpecCovering(drawn.name) == button) {
+            if (ShapeCovering(drawn.name) == button) {
                 drawn.used = true;
             }
         }
         layout.labels.push_back(label);
     }
-    layout.legend = {40, 1030, 1840, 40};
+    // The legend stands in the top right corner, above the right column.
+    layout.legend = {kRightX, 112, kColumnWidth, 4 * 26};
     return layout;
 }
 
@@ -427,12 +444,12 @@ void DrawPad(cairo_t* cr, const CardLayout& layout) {
     cairo_fill(cr);
 
     for (const CardButton& button : layout.buttons) {
-        const ButtonSpec* spec = SpecCovering(button.name);
+        const ButtonShape* look = ShapeCovering(button.name);
         const CardRect& r = button.box;
         const double dim = button.used ? 1.0 : 0.45;
-        if (spec->shape == Shape::Circle) {
+        if (look->shape == Shape::Circle) {
             cairo_arc(cr, r.x + r.w / 2, r.y + r.h / 2, r.w / 2, 0, 2 * M_PI);
-        } else if (spec->shape == Shape::Stick) {
+        } else if (look->shape == Shape::Stick) {
             cairo_arc(cr, r.x + r.w / 2, r.y + r.h / 2, r.w / 2, 0, 2 * M_PI);
             cairo_set_source_rgb(cr, 0.12, 0.13, 0.15);
             cairo_fill(cr);
@@ -440,18 +457,18 @@ void DrawPad(cairo_t* cr, const CardLayout& layout) {
         } else {
             RoundedRect(cr, r, 8);
         }
-        cairo_set_source_rgb(cr, spec->r * dim, spec->g * dim, spec->b * dim);
+        cairo_set_source_rgb(cr, look->r * dim, look->g * dim, look->b * dim);
         cairo_fill(cr);
         // Its name on it, where there is room.
-        std::string shown = spec->shown;
-        if (spec->shape == Shape::Stick) {
+        std::string shown = look->shown;
+        if (look->shape == Shape::Stick) {
             shown = shown == "Left stick" ? "L" : "R";
         } else if (shown.rfind("D-pad", 0) == 0 || shown == "Back" || shown == "Start") {
             shown = "";
         }
         if (!shown.empty()) {
             cairo_set_source_rgb(cr, 0.08, 0.09, 0.10);
-            SetFont(cr, true, spec->shape == Shape::Rounded ? 17 : 22);
+            SetFont(cr, true, look->shape == Shape::Rounded ? 17 : 22);
             cairo_text_extents_t extents;
             cairo_text_extents(cr, shown.c_str(), &extents);
             cairo_move_to(cr, r.x + (r.w - extents.x_advance) / 2, r.y + r.h / 2 + extents.height / 2);
@@ -522,21 +539,19 @@ render::Image RenderControlsCard(const CardLayout& layout) {
         }
     }
 
-    // The legend: what each tag means.
-    double x = layout.legend.x;
-    const double baseline = layout.legend.y + 26;
+    // The legend: what each tag means, one tag a row.
     const std::pair<CardLineKind, std::string> keys[] = {
         {CardLineKind::Driving, "on its own, while you drive"},
         {CardLineKind::Modifier, "the modifier"},
         {CardLineKind::Combo, "while you hold " + modifier + " (the menu closed)"},
         {CardLineKind::Menu, "while the menu is open (" + modifier + " held or not)"},
     };
+    double baseline = layout.legend.y + 20;
     for (const auto& [kind, text] : keys) {
-        Tag(cr, kind, modifier, x, baseline);
+        Tag(cr, kind, modifier, layout.legend.x, baseline);
         cairo_set_source_rgb(cr, 0.80, 0.81, 0.84);
-        Text(cr, text, x + kTagWidth, baseline, false, 18);
-        SetFont(cr, false, 18);
-        x += kTagWidth + Width(cr, text) + 44;
+        Text(cr, text, layout.legend.x + kTagWidth, baseline, false, 18);
+        baseline += 26;
     }
     cairo_destroy(cr);
     cairo_surface_flush(image.surface());
