@@ -1,18 +1,20 @@
 // velmarin-bench: one frame of the plug-in in each state against the null host
-// ("Frame/STATE"), beside the floor of that frame ("Floor/STATE": its native
-// calls alone, through the same interface and host), and a table of the medians
-// and their ratio at the end.
+// ("Frame/STATE"), beside the two floors of that frame, its native calls alone
+// through the same interface and host: replayed from the recording's table
+// ("Floor/STATE") and as straight-line code ("Straight/STATE"); and a table of
+// the medians and the ratio to the cheaper floor at the end.
 //
 //   velmarin-bench [benchmark flags]      time every state (medians of 50 repetitions)
 //   velmarin-bench --check                only bring each state about and check that
 //                                         its frame replays exactly; no timing
-//   velmarin-bench --frames STATE plugin|floor N
+//   velmarin-bench --frames STATE plugin|floor|straight N
 //                                         run N frames of one state inside
 //                                         CountedFrames, for callgrind's --toggle-collect
 //   velmarin-bench --list-states          the states' names and what each is
 #include "frame_recording.h"
 #include "frame_states.h"
 #include "native_replay.h"
+#include "straight_floor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +73,35 @@ void PluginFrame(benchmark::State& timing, const FrameState* which) {
     timing.counters["natives"] = static_cast<double>(prepared->frame().calls.size());
 }
 
+// The state's straight-line floor; nullptr if the library has none (it is generated
+// from the same state list, so only a stale build lacks one).
+StraightReplay FindStraightReplay(const FrameState& state) {
+    for (std::size_t i = 0; i < kStraightFloorCount; ++i) {
+        if (std::string(kStraightFloors[i].state) == state.name) {
+            return kStraightFloors[i].replay;
+        }
+    }
+    return nullptr;
+}
+
+void StraightFrame(benchmark::State& timing, const FrameState* which) {
+    std::string error;
+    const PreparedState* prepared = Load(*which, &error);
+    const StraightReplay replay = FindStraightReplay(*which);
+    if (prepared == nullptr || replay == nullptr) {
+        timing.SkipWithError(prepared == nullptr ? error.c_str() : "no straight-line floor");
+        return;
+    }
+    const char* image = prepared->image();
+    bench::NullHost host(prepared->frame());
+    sim::ScopedBackend installed(host);
+    for (auto _ : timing) {
+        host.Rewind();
+        benchmark::DoNotOptimize(replay(image));
+    }
+    timing.counters["natives"] = static_cast<double>(prepared->frame().calls.size());
+}
+
 void FloorFrame(benchmark::State& timing, const FrameState* which) {
     std::string error;
     const PreparedState* prepared = Load(*which, &error);
@@ -109,18 +140,20 @@ class TableReporter : public benchmark::ConsoleReporter {
     }
 
     void PrintTable() const {
-        std::printf("\n%-14s %8s %12s %12s %7s   %s\n", "state", "natives", "plug-in ns", "floor ns", "ratio",
-                    "");
+        std::printf("\n%-14s %8s %12s %12s %14s %7s   %s\n", "state", "natives", "plug-in ns", "floor ns",
+                    "straight ns", "ratio", "(to the cheaper floor)");
         for (const FrameState& state : bench::FrameStates()) {
             const auto plugin = nanoseconds.find(std::string("Frame/") + state.name);
             const auto floor = nanoseconds.find(std::string("Floor/") + state.name);
-            if (plugin == nanoseconds.end() || floor == nanoseconds.end()) {
+            const auto straight = nanoseconds.find(std::string("Straight/") + state.name);
+            if (plugin == nanoseconds.end() || floor == nanoseconds.end() || straight == nanoseconds.end()) {
                 continue;
             }
             const auto natives = nativeCounts.find(plugin->first);
-            std::printf("%-14s %8ld %12.1f %12.1f %7.3f   %s\n", state.name,
+            const double cheaper = floor->second < straight->second ? floor->second : straight->second;
+            std::printf("%-14s %8ld %12.1f %12.1f %14.1f %7.3f   %s\n", state.name,
                         natives != nativeCounts.end() ? natives->second : -1L, plugin->second, floor->second,
-                        plugin->second / floor->second, state.summary);
+                        straight->second, plugin->second / cheaper, state.summary);
         }
     }
 
@@ -139,8 +172,14 @@ int Check() {
             problem = prepared->CheckFloor();
         }
         if (problem.empty()) {
-            std::printf("%-14s %4zu natives a frame; the frame and its floor replay the recording exactly\n",
-                        state.name, prepared->frame().calls.size());
+            const StraightReplay replay = FindStraightReplay(state);
+            problem = replay == nullptr ? "no straight-line floor" : prepared->CheckStraightFloor(replay);
+            problem = problem.empty() ? "" : "straight-line floor: " + problem;
+        }
+        if (problem.empty()) {
+            std::printf(
+                "%-14s %4zu natives a frame; the frame and both floors replay the recording exactly\n",
+                state.name, prepared->frame().calls.size());
         } else {
             std::printf("%-14s FAILED: %s\n", state.name, problem.c_str());
             failed += 1;
@@ -153,6 +192,7 @@ int Check() {
 struct CountedRun {
     const PreparedState* prepared;
     bench::NullHost* host;
+    StraightReplay straight;
 };
 
 void OnePluginFrame(const CountedRun& run) {
@@ -169,6 +209,11 @@ void OneFloorFrame(const CountedRun& run) {
     benchmark::DoNotOptimize(ReplayNativeCalls(frame.calls.data(), frame.calls.size(), frame.slots.data()));
 }
 
+void OneStraightFrame(const CountedRun& run) {
+    run.host->Rewind();
+    benchmark::DoNotOptimize(run.straight(run.prepared->image()));
+}
+
 } // namespace
 
 // Callgrind collects only inside this function (--toggle-collect=CountedFrames).
@@ -183,8 +228,8 @@ namespace {
 
 int Frames(const char* name, const std::string& which, long count) {
     const FrameState* state = bench::FindFrameState(name);
-    if (state == nullptr || (which != "plugin" && which != "floor") || count <= 0) {
-        std::fprintf(stderr, "usage: velmarin-bench --frames STATE plugin|floor N\n");
+    if (state == nullptr || (which != "plugin" && which != "floor" && which != "straight") || count <= 0) {
+        std::fprintf(stderr, "usage: velmarin-bench --frames STATE plugin|floor|straight N\n");
         return 64;
     }
     std::string error;
@@ -196,8 +241,14 @@ int Frames(const char* name, const std::string& which, long count) {
     bench::NullHost host(prepared->frame());
     {
         sim::ScopedBackend installed(host);
-        const auto one = which == "plugin" ? OnePluginFrame : OneFloorFrame;
-        const CountedRun run{prepared, &host};
+        const auto one = which == "plugin"  ? OnePluginFrame
+                         : which == "floor" ? OneFloorFrame
+                                            : OneStraightFrame;
+        const CountedRun run{prepared, &host, FindStraightReplay(*state)};
+        if (run.straight == nullptr) {
+            std::fprintf(stderr, "%s: no straight-line floor\n", name);
+            return 2;
+        }
         one(run); // once before counting: binds the floor library's calls to the host
         CountedFrames(one, run, count);
     }
@@ -221,7 +272,7 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && std::string(argv[1]) == "--frames") {
         if (argc != 5) {
-            std::fprintf(stderr, "usage: velmarin-bench --frames STATE plugin|floor N\n");
+            std::fprintf(stderr, "usage: velmarin-bench --frames STATE plugin|floor|straight N\n");
             return 64;
         }
         return Frames(argv[2], argv[3], std::atol(argv[4]));
@@ -230,6 +281,7 @@ int main(int argc, char** argv) {
     for (const FrameState& state : bench::FrameStates()) {
         benchmark::RegisterBenchmark((std::string("Frame/") + state.name).c_str(), PluginFrame, &state);
         benchmark::RegisterBenchmark((std::string("Floor/") + state.name).c_str(), FloorFrame, &state);
+        benchmark::RegisterBenchmark((std::string("Straight/") + state.name).c_str(), StraightFrame, &state);
     }
     // Unless the command line says otherwise (later flags win): medians of 50 short
     // repetitions, the plug-in's and the floor's taken in random order, so that other

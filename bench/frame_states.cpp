@@ -2,6 +2,8 @@
 
 #include "native_replay.h"
 
+#include <dlfcn.h>
+
 namespace bench {
 
 namespace {
@@ -77,6 +79,12 @@ std::unique_ptr<PreparedState> PreparedState::Prepare(const FrameState& state, s
         *error = where + "the plug-in exports no RunFrame, tabBar or itemList";
         return nullptr;
     }
+    Dl_info loaded{};
+    if (dladdr(reinterpret_cast<void*>(prepared->runFrame), &loaded) == 0) {
+        *error = where + "the plug-in's image is not found";
+        return nullptr;
+    }
+    prepared->imageBase = static_cast<const char*>(loaded.dli_fbase);
     if (state.fading) {
         prepared->fade.Capture(tabBar, itemList);
     }
@@ -118,6 +126,20 @@ std::string PreparedState::CheckPluginFrames(int times) const {
         }
     }
     return "";
+}
+
+bool PreparedState::InImage(uint64_t address) const {
+    Dl_info object{};
+    return dladdr(reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), &object) != 0 &&
+           object.dli_fbase == imageBase;
+}
+
+std::string PreparedState::CheckStraightFloor(StraightReplay replay) const {
+    CheckingHost host(recorded);
+    sim::ScopedBackend installed(host);
+    host.Rewind();
+    replay(imageBase);
+    return host.Verdict();
 }
 
 std::string PreparedState::CheckFloor() const {

@@ -8,6 +8,7 @@
 #include "frame_recording.h"
 #include "menu/menu_model.h"
 #include "scenario/session.h"
+#include "straight_floor.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,13 +63,19 @@ class PreparedState {
     const FrameState& state() const { return frameState; }
     const RecordedFrame& frame() const { return recorded; }
     FrameFunction frameFunction() const { return runFrame; }
+    // Where the plug-in is loaded, and whether an address lies in its image (its
+    // strings and globals, which the natives get pointers to).
+    const char* image() const { return imageBase; }
+    bool InImage(uint64_t address) const;
     void RestoreMenuFade() const { fade.Restore(); }
 
     // Runs the plug-in's frame `times` times under the checking host (putting the
     // menu fade back first where the state fades); "" if each made the recorded calls.
     std::string CheckPluginFrames(int times) const;
-    // The same for the floor's replay of the recording.
+    // The same for the floor's replay of the recording, and for its straight-line
+    // replay (none: not checked).
     std::string CheckFloor() const;
+    std::string CheckStraightFloor(StraightReplay replay) const;
 
   private:
     explicit PreparedState(const FrameState& state);
@@ -76,6 +83,7 @@ class PreparedState {
     const FrameState& frameState;
     std::unique_ptr<sim::Session> session;
     FrameFunction runFrame = nullptr;
+    const char* imageBase = nullptr;
     MenuFade fade;
     RecordedFrame recorded;
 };

@@ -1,0 +1,21 @@
+// The straight-line floor of a frame: its recorded native calls written out as
+// code, one call after another with every argument a constant, reading only the
+// results the plug-in reads. velmarin-floor-writer generates its source from the
+// recordings of every state, and it is built like the plug-in, so it is the least
+// any code can execute to make exactly these calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// image: where the plug-in is loaded. Its strings and globals go to the natives as
+// pointers; the replay passes the same addresses, as offsets from image.
+using StraightReplay = uint64_t (*)(const char* image);
+
+struct StraightFloor {
+    const char* state; // a FrameState's name
+    StraightReplay replay;
+};
+
+extern "C" const StraightFloor kStraightFloors[];
+extern "C" const std::size_t kStraightFloorCount;
