@@ -1,6 +1,11 @@
 // Coroutine in WebAssembly: emscripten fibers. The module is built with
 // -sASYNCIFY, which lets a fiber switch unwind the WebAssembly stack into a
 // buffer of its own and rewind the other fiber's; each side keeps one.
+//
+// On a fiber's stack this toolchain's printf formats floating-point numbers wrongly
+// (%e, %f and %g lose digits and exponents; integers and strings are fine), so no
+// code that runs inside the script, such as the trace of a native call, may print
+// a float with printf (trace/float_chars.cpp works out float text by hand).
 #include "host/coroutine.h"
 
 #include <emscripten/fiber.h>

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 // libstdc++ and libc++ announce float to_chars / from_chars differently; where
 // neither says so, the fallbacks are used.
@@ -25,18 +27,134 @@ struct Decimal {
     int exponent = 0;
 };
 
-// The decimal of %.{precision-1}e: the nearest one with `precision` digits.
-Decimal Nearest(float value, int precision) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, static_cast<double>(value));
-    Decimal d;
-    const char* p = buffer;
-    for (; *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            d.digits[d.count++] = *p;
+// The exact decimal expansion of a positive finite float: every float is a whole
+// number times a power of two, so its expansion ends. Worked out with whole-number
+// arithmetic on a few 32-bit limbs rather than with printf: the WebAssembly C
+// library's printf formats floats wrongly when it runs on a fiber's stack, where
+// the trace is written.
+Decimal Up(Decimal d);
+
+struct Expansion {
+    std::string digits; // significant digits, no leading zeros
+    int exponent = 0;   // of the first digit
+    std::string whole;  // the whole part's digits ("" for none)
+};
+
+class Limbs {
+  public:
+    explicit Limbs(uint32_t value) { limb[0] = value; }
+    void ShiftLeft(int bits) {
+        for (; bits > 0; --bits) {
+            uint32_t carry = 0;
+            for (uint32_t& l : limb) {
+                const uint32_t next = l >> 31;
+                l = (l << 1) | carry;
+                carry = next;
+            }
         }
     }
-    d.exponent = std::atoi(p + 1);
+    // Multiplies by 10; returns the part at and above bit `bits`, then clears it.
+    uint32_t TimesTenAbove(int bits) {
+        uint64_t carry = 0;
+        for (uint32_t& l : limb) {
+            const uint64_t product = static_cast<uint64_t>(l) * 10u + carry;
+            l = static_cast<uint32_t>(product);
+            carry = product >> 32;
+        }
+        uint32_t digit = 0;
+        // The part above `bits` is below 10: read it bit by bit.
+        for (int bit = bits + 3; bit >= bits; --bit) {
+            digit = (digit << 1) | ((limb[bit / 32] >> (bit % 32)) & 1u);
+        }
+        limb[bits / 32] &= bits % 32 == 0 ? 0u : (1u << (bits % 32)) - 1u;
+        for (int i = bits / 32 + 1; i < kCount; ++i) {
+            limb[i] = 0;
+        }
+        return digit;
+    }
+    bool Zero() const {
+        for (uint32_t l : limb) {
+            if (l != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Divides by 10; returns the remainder.
+    uint32_t DivideByTen() {
+        uint64_t rest = 0;
+        for (int i = kCount - 1; i >= 0; --i) {
+            const uint64_t part = (rest << 32) | limb[i];
+            limb[i] = static_cast<uint32_t>(part / 10u);
+            rest = part % 10u;
+        }
+        return static_cast<uint32_t>(rest);
+    }
+
+  private:
+    static constexpr int kCount = 8; // 256 bits: a float's whole part or ten times its fraction
+    uint32_t limb[kCount] = {};
+};
+
+Expansion Expand(float magnitude) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const uint32_t biased = (bits >> 23) & 0xFFu;
+    const uint32_t mantissa = biased == 0 ? (bits & 0x7FFFFFu) : ((bits & 0x7FFFFFu) | 0x800000u);
+    const int power = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+    Expansion out;
+    if (power >= 0) {
+        Limbs whole(mantissa);
+        whole.ShiftLeft(power);
+        while (!whole.Zero()) {
+            out.whole.insert(out.whole.begin(), static_cast<char>('0' + whole.DivideByTen()));
+        }
+        out.digits = out.whole;
+        out.exponent = static_cast<int>(out.whole.size()) - 1;
+    } else {
+        const int fractionBits = -power;
+        const uint32_t wholePart = fractionBits >= 32 ? 0u : mantissa >> fractionBits;
+        if (wholePart != 0) {
+            out.whole = std::to_string(wholePart);
+        }
+        Limbs fraction(fractionBits >= 32 ? mantissa : mantissa & ((1u << fractionBits) - 1u));
+        std::string fractionDigits;
+        while (!fraction.Zero()) {
+            fractionDigits += static_cast<char>('0' + fraction.TimesTenAbove(fractionBits));
+        }
+        if (!out.whole.empty()) {
+            out.digits = out.whole + fractionDigits;
+            out.exponent = static_cast<int>(out.whole.size()) - 1;
+        } else {
+            const std::size_t first = fractionDigits.find_first_not_of('0');
+            out.digits = fractionDigits.substr(first);
+            out.exponent = -static_cast<int>(first) - 1;
+        }
+    }
+    while (out.digits.size() > 1 && out.digits.back() == '0') {
+        out.digits.pop_back();
+    }
+    return out;
+}
+
+// The nearest decimal with `precision` digits, ties to an even last digit (as
+// printf's %e rounds).
+Decimal Nearest(const Expansion& exact, int precision) {
+    Decimal d;
+    d.exponent = exact.exponent;
+    const std::size_t keep = static_cast<std::size_t>(precision);
+    for (std::size_t i = 0; i < keep; ++i) {
+        d.digits[d.count++] = i < exact.digits.size() ? exact.digits[i] : '0';
+    }
+    if (exact.digits.size() <= keep) {
+        return d;
+    }
+    const char next = exact.digits[keep];
+    const bool beyond = exact.digits.find_first_not_of('0', keep + 1) != std::string::npos;
+    const bool odd = ((d.digits[d.count - 1] - '0') & 1) != 0;
+    if (next > '5' || (next == '5' && (beyond || odd))) {
+        d = Up(d);
+    }
     return d;
 }
 
@@ -70,9 +188,9 @@ void DropTrailingZeros(Decimal* d) {
 // The fewest digits that read back as `value`; of two candidates with as many
 // digits, the nearer (the one %e rounds to). Next to a power of two the gap
 // below is half the gap above, so the nearest may miss while the one above hits.
-Decimal Shortest(float magnitude) {
+Decimal Shortest(float magnitude, const Expansion& exact) {
     for (int precision = 1; precision <= 9; ++precision) {
-        Decimal d = Nearest(magnitude, precision);
+        Decimal d = Nearest(exact, precision);
         if (Parse(d) == magnitude) {
             DropTrailingZeros(&d);
             return d;
@@ -84,7 +202,7 @@ Decimal Shortest(float magnitude) {
             return e;
         }
     }
-    Decimal d = Nearest(magnitude, 9); // nine digits always read back
+    Decimal d = Nearest(exact, 9); // nine digits always read back
     DropTrailingZeros(&d);
     return d;
 }
@@ -102,7 +220,7 @@ std::string Scientific(const Decimal& d) {
 
 // Fixed form. Where the shortest digits end before the point, to_chars writes the
 // float's exact whole value rather than padding with zeros (same length).
-std::string Fixed(const Decimal& d, float magnitude) {
+std::string Fixed(const Decimal& d, const Expansion& exact) {
     std::string out;
     if (d.exponent < 0) {
         out = "0.";
@@ -112,9 +230,7 @@ std::string Fixed(const Decimal& d, float magnitude) {
     }
     const int whole = d.exponent + 1;
     if (d.count < whole) {
-        char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(magnitude));
-        return buffer;
+        return exact.whole;
     }
     out.append(d.digits, static_cast<std::size_t>(whole));
     if (d.count > whole) {
@@ -140,8 +256,9 @@ std::string ShortestFloatTextFallback(float value) {
     if (magnitude == 0.0f) {
         return sign + "0";
     }
-    const Decimal d = Shortest(magnitude);
-    const std::string fixed = Fixed(d, magnitude);
+    const Expansion exact = Expand(magnitude);
+    const Decimal d = Shortest(magnitude, exact);
+    const std::string fixed = Fixed(d, exact);
     const std::string scientific = Scientific(d);
     return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
 }
@@ -216,7 +333,26 @@ std::optional<float> ReadFloatText(std::string_view text) {
 
 #else
 
-std::string ShortestFloatText(float value) { return ShortestFloatTextFallback(value); }
+// The fallback tries several printf roundings per float; a frame's trace repeats
+// most of the previous frame's floats (the menu draws the same layout again), so
+// the last text of each of a few thousand slots is kept.
+std::string ShortestFloatText(float value) {
+    struct Slot {
+        uint32_t bits = 0;
+        bool used = false;
+        std::string text;
+    };
+    static Slot slots[4096];
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Slot& slot = slots[(bits * 2654435761u) >> 20];
+    if (!slot.used || slot.bits != bits) {
+        slot.bits = bits;
+        slot.used = true;
+        slot.text = ShortestFloatTextFallback(value);
+    }
+    return slot.text;
+}
 std::optional<float> ReadFloatText(std::string_view text) { return ReadFloatTextFallback(text); }
 
 #endif
