@@ -3,12 +3,14 @@
 // Writes the pictures' stand-in textures and game view as PNG files for painters
 // that cannot run cairo (the playground's canvas): FOLDER/<dictionary>/<texture>.png
 // for each stand-in, FOLDER/unknown.png (what any other texture shows) and
-// FOLDER/game-view.png, the scene behind the menu on a 1920 x 1080 screen.
+// FOLDER/game-view.png, the scene behind the menu on a 1920 x 1080 screen, and
+// FOLDER/index.json naming the stand-ins.
 #include "render/game_view.h"
 #include "render/image.h"
 #include "render/textures.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -43,6 +45,19 @@ int main(int argc, char** argv) {
     const fs::path folder = argv[1];
     std::error_code ec;
     sim::render::Textures textures;
+    fs::create_directories(folder, ec);
+    std::ofstream index(folder / "index.json", std::ios::binary);
+    index << "{\"textures\": [";
+    bool first = true;
+    for (const sim::render::TextureName& name : sim::render::StandInTextures()) {
+        index << (first ? "" : ", ") << '"' << name.dictionary << '/' << name.texture << '"';
+        first = false;
+    }
+    index << "]}\n";
+    if (!index.flush()) {
+        std::cerr << "velmarin-textures: cannot write " << (folder / "index.json").string() << "\n";
+        return 2;
+    }
     for (const sim::render::TextureName& name : sim::render::StandInTextures()) {
         fs::create_directories(folder / name.dictionary, ec);
         if (!WriteTexture(textures, name.dictionary, name.texture,
@@ -50,7 +65,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    fs::create_directories(folder, ec);
     if (!WriteTexture(textures, "", "", folder / "unknown.png")) {
         return 2;
     }
