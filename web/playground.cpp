@@ -76,10 +76,11 @@ void AppendVehicle(std::string& out, const sim::Vehicle& vehicle) {
 
 } // namespace
 
-Playground::Playground(const std::string* settings, sim::SessionOptions options) {
+Playground::Playground(const std::string* settings, bool keepTrace) {
+    sim::SessionOptions options;
     options.storyOut = &story;
-    options.traceOut = &trace;
-    options.keepTrace = false; // the trace streams into the text the page downloads
+    options.traceOut = &trace; // the text the page downloads
+    options.keepTrace = keepTrace;
     session = std::make_unique<sim::Session>(options);
     if (settings != nullptr) {
         session->AddSettings(*settings);

@@ -17,8 +17,10 @@ namespace web {
 
 class Playground {
   public:
-    // `settings`: the settings file's text, or none at all.
-    Playground(const std::string* settings, sim::SessionOptions options = {});
+    // `settings`: the settings file's text, or none at all. `keepTrace`: every call
+    // stays in memory, as expectations about earlier frames need (a scenario);
+    // otherwise only the current frame's (live play, which checks nothing).
+    Playground(const std::string* settings, bool keepTrace);
     void Execute(const std::string& lines) { session->Execute(lines, "playground"); }
     // The state as JSON, the primitives laid out for a canvas of that many pixels.
     const std::string& State(double paintWidth, double paintHeight);

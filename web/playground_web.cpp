@@ -14,14 +14,15 @@ std::string reply; // what the last call hands back to JavaScript
 
 extern "C" {
 
-// Starts the run with the settings file's text (no file when `hasSettings` is 0).
-// Returns 0 when this instance has started a run before.
-EMSCRIPTEN_KEEPALIVE int PlaygroundStart(const char* settings, int hasSettings) {
+// Starts the run with the settings file's text (no file when `hasSettings` is 0);
+// `scenario` 1 keeps the whole trace for a scenario's expectations. Returns 0 when
+// this instance has started a run before.
+EMSCRIPTEN_KEEPALIVE int PlaygroundStart(const char* settings, int hasSettings, int scenario) {
     if (playground != nullptr) {
         return 0;
     }
     const std::string text = settings;
-    playground = new web::Playground(hasSettings != 0 ? &text : nullptr);
+    playground = new web::Playground(hasSettings != 0 ? &text : nullptr, scenario != 0);
     return 1;
 }
 

@@ -30,7 +30,31 @@ export class Painter {
     this.ctx = canvas.getContext('2d');
     this.stock = stock;
     this.layer = document.createElement('canvas'); // a text faded as one piece
+    this.layerCtx = this.layer.getContext('2d');
     this.tinted = new Map();
+    this.metrics = new Map(); // em height -> the font's ascent and line height
+    this.backdrop = null;     // the game view at the canvas's size
+  }
+
+  // The game view, scaled once per canvas size rather than in every frame.
+  backdropImage(width, height) {
+    if (!this.backdrop || this.backdrop.width !== width || this.backdrop.height !== height) {
+      this.backdrop = document.createElement('canvas');
+      this.backdrop.width = width;
+      this.backdrop.height = height;
+      this.backdrop.getContext('2d').drawImage(this.stock.gameView, 0, 0, width, height);
+    }
+    return this.backdrop;
+  }
+
+  fontMetrics(ctx, emHeight) {
+    let m = this.metrics.get(emHeight);
+    if (!m) {
+      const measured = ctx.measureText('Hg');
+      m = { ascent: measured.fontBoundingBoxAscent, height: measured.fontBoundingBoxAscent + measured.fontBoundingBoxDescent };
+      this.metrics.set(emHeight, m);
+    }
+    return m;
   }
 
   paint(list) {
@@ -39,7 +63,7 @@ export class Painter {
     ctx.globalAlpha = 1;
     for (const item of list) {
       if (item.kind === 'backdrop') {
-        ctx.drawImage(this.stock.gameView, 0, 0, item.width, item.height);
+        ctx.drawImage(this.backdropImage(Math.round(item.width), Math.round(item.height)), 0, 0);
       } else if (item.kind === 'image') {
         this.image(item);
       } else if (item.kind === 'text') {
@@ -111,22 +135,19 @@ export class Painter {
     }
     const ctx = this.ctx;
     const squeeze = item.emWidth / item.emHeight; // the horizontal scale narrows or widens the glyphs
-    ctx.save();
-    ctx.font = `${item.emHeight}px ${FONT}`;
+    const font = `${item.emHeight}px ${FONT}`;
+    ctx.font = font;
     const width = (s) => ctx.measureText(s).width * squeeze;
-    const metrics = ctx.measureText('Hg');
-    const ascent = metrics.fontBoundingBoxAscent;
-    const height = ascent + metrics.fontBoundingBoxDescent;
+    const { ascent, height } = this.fontMetrics(ctx, item.emHeight);
     const lines = Painter.lines(item, width);
     const placed = lines.map((line, i) => {
       const w = width(line);
       return { line, left: item.x - (item.centre ? w / 2 : 0), baseline: item.y + ascent + i * height, w };
     });
-    ctx.restore();
 
-    // Faded as one layer, so that shadow, edge and fill do not show through each other.
+    // Faded as one layer, so that shadow, edge and fill do not show through each
+    // other: drawn on a small canvas the size of the text's box, then laid on.
     const faded = item.fill[3] < 1;
-    let target = ctx;
     const margin = height * 0.5 + item.shadowOffset + item.edgeWidth;
     const box = {
       x: Math.floor(Math.min(...placed.map((p) => p.left)) - margin),
@@ -134,48 +155,44 @@ export class Painter {
       w: Math.ceil(Math.max(...placed.map((p) => p.w)) + 2 * margin) + 2,
       h: Math.ceil(height * lines.length + 2 * margin) + 2,
     };
+    let target = ctx;
+    let dx = 0;
+    let dy = 0;
     if (faded) {
-      if (this.layer.width !== this.canvas.width || this.layer.height !== this.canvas.height) {
-        this.layer.width = this.canvas.width;
-        this.layer.height = this.canvas.height;
+      if (this.layer.width < box.w || this.layer.height < box.h) {
+        this.layer.width = Math.max(this.layer.width, box.w);
+        this.layer.height = Math.max(this.layer.height, box.h);
       }
-      target = this.layer.getContext('2d');
+      target = this.layerCtx;
       target.setTransform(1, 0, 0, 1, 0, 0);
-      target.clearRect(box.x, box.y, box.w, box.h);
+      target.clearRect(0, 0, box.w, box.h);
+      target.font = font;
+      dx = -box.x;
+      dy = -box.y;
     }
-    const pass = (dx, dy, draw) => {
+    const pass = (offset, draw) => {
       for (const p of placed) {
-        target.save();
-        target.translate(p.left + dx, p.baseline + dy);
-        target.scale(squeeze, 1);
-        target.font = `${item.emHeight}px ${FONT}`;
+        target.setTransform(squeeze, 0, 0, 1, p.left + offset + dx, p.baseline + offset + dy);
         draw(p.line);
-        target.restore();
       }
     };
     if (item.shadow) {
-      pass(item.shadowOffset, item.shadowOffset, (line) => {
-        target.fillStyle = rgba(item.shadowColour);
-        target.fillText(line, 0, 0);
-      });
+      target.fillStyle = rgba(item.shadowColour);
+      pass(item.shadowOffset, (line) => target.fillText(line, 0, 0));
     }
     if (item.edgeWidth > 0) {
-      pass(0, 0, (line) => {
-        target.lineWidth = item.edgeWidth / squeeze;
-        target.lineJoin = 'round';
-        target.strokeStyle = rgba(item.edge);
-        target.strokeText(line, 0, 0);
-      });
+      target.lineWidth = item.edgeWidth / squeeze;
+      target.lineJoin = 'round';
+      target.strokeStyle = rgba(item.edge);
+      pass(0, (line) => target.strokeText(line, 0, 0));
     }
-    pass(0, 0, (line) => {
-      target.fillStyle = rgba(item.fill, 1);
-      target.fillText(line, 0, 0);
-    });
+    target.fillStyle = rgba(item.fill, 1);
+    pass(0, (line) => target.fillText(line, 0, 0));
+    target.setTransform(1, 0, 0, 1, 0, 0);
     if (faded) {
-      ctx.save();
       ctx.globalAlpha = item.fill[3];
-      ctx.drawImage(this.layer, box.x, box.y, box.w, box.h, box.x, box.y, box.w, box.h);
-      ctx.restore();
+      ctx.drawImage(this.layer, 0, 0, box.w, box.h, box.x, box.y, box.w, box.h);
+      ctx.globalAlpha = 1;
     }
   }
 }

@@ -15,7 +15,7 @@ const wasm = WebAssembly.compileStreaming(fetch('velmarin-playground.wasm'));
 const { default: createVelmarin } = await import('./velmarin-playground.mjs');
 
 // A fresh instance of the module: a fresh plug-in, as at a game's start.
-async function newRun(settings) {
+async function newRun(settings, { scenario = false } = {}) {
   const compiled = await wasm;
   const m = await createVelmarin({
     instantiateWasm(imports, receive) {
@@ -30,7 +30,8 @@ async function newRun(settings) {
     story: m.cwrap('PlaygroundStory', 'string', []),
     table: () => JSON.parse(m.ccall('PlaygroundControlTable', 'string', [], [])),
   };
-  m.ccall('PlaygroundStart', 'number', ['string', 'number'], [settings ?? '', settings === null ? 0 : 1]);
+  m.ccall('PlaygroundStart', 'number', ['string', 'number', 'number'],
+    [settings ?? '', settings === null ? 0 : 1, scenario ? 1 : 0]);
   return api;
 }
 
@@ -173,7 +174,7 @@ async function restart() {
 // velmarin-sim writes for it.
 async function runScenario(text) {
   live.scenario = true;
-  run = await newRun(null);
+  run = await newRun(null, { scenario: true });
   $('story').replaceChildren();
   run.execute(text);
   fitCanvas();
@@ -194,17 +195,33 @@ async function benchmark(frames = 600) {
   const bench = await newRun(null);
   bench.execute(`${VEHICLES}enter car driver\nrun 2\nhold 99\nrun 1\ntap 27\nrun 1\nrelease 99\nrun 60\n`);
   const times = [];
+  const moduleTimes = []; // without the canvas: what the native figure measures
   for (let i = 0; i < frames; i += 1) {
     const start = performance.now();
     bench.execute('run 1\n');
-    painter.paint(JSON.parse(bench.state(canvas.width, canvas.height)).paint);
-    times.push(performance.now() - start);
+    const list = JSON.parse(bench.state(canvas.width, canvas.height)).paint;
+    const computed = performance.now();
+    painter.paint(list);
+    const painted = performance.now();
+    times.push(painted - start);
+    moduleTimes.push(computed - start);
   }
-  const sorted = [...times].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
+  const quantile = (values, q) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
+  };
   const state = JSON.parse(bench.state(canvas.width, canvas.height));
   const menuOpen = state.paint.some((p) => p.kind === 'text' && p.text === 'LIGHTS');
-  return { frames, medianMs: at(0.5), p99Ms: at(0.99), menuOpen };
+  if (live.state) painter.paint(live.state.paint); // the game view again
+  return {
+    frames,
+    medianMs: quantile(times, 0.5),
+    p99Ms: quantile(times, 0.99),
+    moduleMedianMs: quantile(moduleTimes, 0.5),
+    moduleP99Ms: quantile(moduleTimes, 0.99),
+    menuOpen,
+    timerResolutionMs: crossOriginIsolated ? 0.005 : 0.1,
+  };
 }
 
 function download(name, text) {
@@ -283,7 +300,14 @@ const keyRows = table.map((row) => {
 });
 document.querySelector('#key-table tbody').append(...keyRows);
 
-window.velmarin = { runScenario, benchmark, restart, get state() { return live.state; } };
+window.velmarin = {
+  runScenario,
+  benchmark,
+  restart,
+  trace: () => run.trace(),
+  story: () => run.story(),
+  get state() { return live.state; },
+};
 await restart();
 $('status').textContent = 'Ready: you are in the car, as the driver.';
 document.body.dataset.ready = '1';
