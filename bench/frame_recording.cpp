@@ -1,7 +1,7 @@
 #include "frame_recording.h"
 
-#include "trace/trace.h"
-#include "world/natives.h"
+#include "sim/trace/trace.h"
+#include "sim/world/natives.h"
 
 namespace bench {
 

@@ -4,8 +4,8 @@
 // checking host (it also compares every call with the recording).
 #pragma once
 
-#include "host/forwarding_backend.h"
 #include "native_replay.h"
+#include "sim/host/forwarding_backend.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "frame_recording.h"
 #include "menu/menu_model.h"
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 #include "straight_floor.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // straight_floor.h). Fails, writing nothing, if a state cannot be brought about or
 // an argument points outside the plug-in's image.
 #include "frame_states.h"
-#include "world/natives.h"
+#include "sim/world/natives.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -23,7 +23,8 @@ std::string ReplayFunction(const PreparedState& prepared, std::string* error) {
     const bench::RecordedFrame& frame = prepared.frame();
     const uintptr_t image = reinterpret_cast<uintptr_t>(prepared.image());
     std::ostringstream code;
-    code << "uint64_t " << prepared.state().name << "([[maybe_unused]] const char* image) {\n    uint64_t read = 0;\n";
+    code << "uint64_t " << prepared.state().name
+         << "([[maybe_unused]] const char* image) {\n    uint64_t read = 0;\n";
     std::size_t slot = 0;
     for (const NativeCallRecord& call : frame.calls) {
         const sim::NativeInfo* native = sim::FindNative(call.hash);

@@ -1,9 +1,9 @@
-#include "playground.h"
+#include "web/playground.h"
 
-#include "gamepad/control_table.h"
-#include "render/paint.h"
-#include "trace/float_chars.h"
-#include "trace/trace.h"
+#include "sim/gamepad/control_table.h"
+#include "sim/render/paint.h"
+#include "sim/trace/float_chars.h"
+#include "sim/trace/trace.h"
 
 #include <cstdio>
 

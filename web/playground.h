@@ -7,7 +7,7 @@
 // very same frames on Linux.
 #pragma once
 
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
 #include <memory>
 #include <sstream>

@@ -5,7 +5,7 @@
 // JSON with the paint primitives, as the page's module does them before the canvas
 // paints. Prints the median and 99th percentile per frame as JSON, for the browser
 // test to set beside its own figures.
-#include "playground.h"
+#include "web/playground.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 // The playground page's module: the exports the page calls (with ccall/cwrap).
 // One instance of the module is one start of the plug-in: the page makes a fresh
 // instance to restart it (a new settings file, a scenario of its own).
-#include "playground.h"
+#include "web/playground.h"
 
 #include <emscripten/emscripten.h>
 

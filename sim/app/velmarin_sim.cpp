@@ -1,4 +1,7 @@
 // velmarin-sim [--trace FILE] [--plugin PATH] [--pictures DIR] [--textures DIR] [--quiet] SCENARIO
+// (and the same as velmarin-host.exe, the Windows runner, which names itself in its
+// messages; the last line on standard output is the same for both, since the Wine
+// suite compares the two outputs byte for byte).
 //
 // Runs one scenario file against the plug-in in the simulated game, prints the
 // story on stdout, and exits 0 when the run went through with every expectation
@@ -6,10 +9,10 @@
 // run, 64 on a bad command line. The scenario's picture lines write PNG files
 // into the pictures folder (default: "pictures" beside the trace file, or in the
 // current directory without one) when this build has cairo.
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
 #if defined(VELMARIN_PICTURES)
-#include "render/png_pictures.h"
+#include "sim/render/png_pictures.h"
 #endif
 
 #include <filesystem>
@@ -20,9 +23,8 @@
 namespace {
 
 int Usage() {
-    std::cerr
-        << "usage: velmarin-sim [--trace FILE] [--plugin PATH] [--pictures DIR] [--textures DIR] [--quiet] "
-           "SCENARIO\n";
+    std::cerr << "usage: " VELMARIN_RUNNER_NAME
+                 " [--trace FILE] [--plugin PATH] [--pictures DIR] [--textures DIR] [--quiet] SCENARIO\n";
     return 64;
 }
 
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
         return Usage();
     }
     if (options.pluginPath.empty()) {
-        std::cerr << "velmarin-sim: this build has no plug-in; give one with --plugin\n";
+        std::cerr << VELMARIN_RUNNER_NAME ": this build has no plug-in; give one with --plugin\n";
         return 2;
     }
     options.pluginPath = fs::absolute(options.pluginPath).string();
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
     if (!tracePath.empty()) {
         trace.open(fs::absolute(tracePath), std::ios::binary);
         if (!trace) {
-            std::cerr << "velmarin-sim: cannot write " << tracePath << "\n";
+            std::cerr << VELMARIN_RUNNER_NAME ": cannot write " << tracePath << "\n";
             return 2;
         }
         options.traceOut = &trace;
@@ -117,11 +119,11 @@ int main(int argc, char** argv) {
         std::cerr << failure << "\n";
     }
     if (!result.error.empty()) {
-        std::cerr << "velmarin-sim: " << result.error << "\n";
+        std::cerr << VELMARIN_RUNNER_NAME ": " << result.error << "\n";
         return 2;
     }
     if (!result.failures.empty()) {
-        std::cerr << "velmarin-sim: " << result.failures.size() << " expectation"
+        std::cerr << VELMARIN_RUNNER_NAME ": " << result.failures.size() << " expectation"
                   << (result.failures.size() == 1 ? "" : "s") << " failed\n";
         return 1;
     }

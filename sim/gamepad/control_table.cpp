@@ -1,4 +1,4 @@
-#include "gamepad/control_table.h"
+#include "sim/gamepad/control_table.h"
 
 // From the game's published control list; sorted by control index.
 const ControlRow kControlTable[] = {

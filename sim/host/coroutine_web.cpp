@@ -6,7 +6,7 @@
 // (%e, %f and %g lose digits and exponents; integers and strings are fine), so no
 // code that runs inside the script, such as the trace of a native call, may print
 // a float with printf (trace/float_chars.cpp works out float text by hand).
-#include "host/coroutine.h"
+#include "sim/host/coroutine.h"
 
 #include <emscripten/fiber.h>
 

@@ -1,6 +1,6 @@
 // The host functions the plug-in imports, exported by the executable that links
 // this file (CMake ENABLE_EXPORTS), each forwarding to the installed backend.
-#include "host/backend.h"
+#include "sim/host/backend.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@ HostBackend* installed = nullptr;
 
 HostBackend& Backend(const char* function) {
     if (installed == nullptr) {
-        std::fprintf(stderr, "velmarin-sim: %s called with no host running\n", function);
+        std::fprintf(stderr, VELMARIN_RUNNER_NAME ": %s called with no host running\n", function);
         std::abort();
     }
     return *installed;

@@ -4,7 +4,7 @@
 // puts the previous one back.
 #pragma once
 
-#include "host/backend.h"
+#include "sim/host/backend.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "host/host.h"
+#include "sim/host/host.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,7 +58,7 @@ void Host::Fail(const std::string& message) {
 void Host::Halt() {
     if (coroutine != nullptr && coroutine->running()) {
         coroutine->Yield();
-        std::fprintf(stderr, "velmarin-sim: a stopped script was resumed\n");
+        std::fprintf(stderr, VELMARIN_RUNNER_NAME ": a stopped script was resumed\n");
         std::abort();
     }
 }

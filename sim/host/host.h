@@ -4,11 +4,11 @@
 // call) stops the run: the script is switched out and never resumed.
 #pragma once
 
-#include "host/backend.h"
-#include "host/coroutine.h"
-#include "trace/story.h"
-#include "trace/trace.h"
-#include "world/world.h"
+#include "sim/host/backend.h"
+#include "sim/host/coroutine.h"
+#include "sim/trace/story.h"
+#include "sim/trace/trace.h"
+#include "sim/world/world.h"
 
 #include <array>
 #include <memory>

@@ -4,7 +4,7 @@
 // DllMain registers it, and the loader checks what it did on load and unload.
 #pragma once
 
-#include "host/backend.h"
+#include "sim/host/backend.h"
 
 #include <filesystem>
 #include <memory>

@@ -3,7 +3,7 @@
 // plug-in once: a second run in the same instance would start from the globals
 // the first left behind, and is refused. A runner that wants a fresh plug-in makes
 // a fresh instance of the module (the page does, the Node runner is one per run).
-#include "host/plugin.h"
+#include "sim/host/plugin.h"
 
 extern "C" void ScriptMain();
 extern "C" void OnKeyboardMessage(uint32_t key, uint16_t repeats, uint8_t scanCode, int32_t isExtended,

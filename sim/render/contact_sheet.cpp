@@ -1,6 +1,6 @@
-#include "render/contact_sheet.h"
+#include "sim/render/contact_sheet.h"
 
-#include "render/frame.h"
+#include "sim/render/frame.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // caption, under a title.
 #pragma once
 
-#include "render/image.h"
-#include "render/textures.h"
-#include "world/world.h"
+#include "sim/render/image.h"
+#include "sim/render/textures.h"
+#include "sim/world/world.h"
 
 #include <string>
 #include <vector>

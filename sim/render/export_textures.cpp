@@ -5,9 +5,9 @@
 // for each stand-in, FOLDER/unknown.png (what any other texture shows) and
 // FOLDER/game-view.png, the scene behind the menu on a 1920 x 1080 screen, and
 // FOLDER/index.json naming the stand-ins.
-#include "render/game_view.h"
-#include "render/image.h"
-#include "render/textures.h"
+#include "sim/render/game_view.h"
+#include "sim/render/image.h"
+#include "sim/render/textures.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
-#include "render/frame.h"
+#include "sim/render/frame.h"
 
-#include "render/game_view.h"
-#include "render/text.h"
+#include "sim/render/game_view.h"
+#include "sim/render/text.h"
 
 #include <cmath>
 #include <variant>

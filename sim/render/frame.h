@@ -1,10 +1,10 @@
 // A picture of one frame: the game view with the frame's draw list over it.
 #pragma once
 
-#include "render/image.h"
-#include "render/paint.h"
-#include "render/textures.h"
-#include "world/world.h"
+#include "sim/render/image.h"
+#include "sim/render/paint.h"
+#include "sim/render/textures.h"
+#include "sim/world/world.h"
 
 #include <cairo.h>
 

@@ -1,4 +1,4 @@
-#include "render/game_view.h"
+#include "sim/render/game_view.h"
 
 #include <cmath>
 #include <initializer_list>

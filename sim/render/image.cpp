@@ -1,4 +1,4 @@
-#include "render/image.h"
+#include "sim/render/image.h"
 
 #include <cstring>
 #include <utility>

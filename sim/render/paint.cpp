@@ -1,4 +1,4 @@
-#include "render/paint.h"
+#include "sim/render/paint.h"
 
 #include <algorithm>
 #include <cmath>

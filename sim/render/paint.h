@@ -6,7 +6,7 @@
 // to break lines, by the rule written at PaintText.
 #pragma once
 
-#include "world/world.h"
+#include "sim/world/world.h"
 
 #include <string>
 #include <variant>

@@ -1,6 +1,6 @@
-#include "render/png_pictures.h"
+#include "sim/render/png_pictures.h"
 
-#include "render/frame.h"
+#include "sim/render/frame.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // DIR/NAME.png, and a contact sheet lays them out side by side in DIR/NAME.png.
 #pragma once
 
-#include "render/contact_sheet.h"
-#include "render/textures.h"
-#include "scenario/pictures.h"
+#include "sim/render/contact_sheet.h"
+#include "sim/render/textures.h"
+#include "sim/scenario/pictures.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "render/text.h"
+#include "sim/render/text.h"
 
 #include <algorithm>
 #include <cmath>

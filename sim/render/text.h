@@ -2,8 +2,8 @@
 // (render/paint.h holds the layout: em square, anchor, wrap room, edge, shadow).
 #pragma once
 
-#include "render/paint.h"
-#include "world/world.h"
+#include "sim/render/paint.h"
+#include "sim/world/world.h"
 
 #include <cairo.h>
 

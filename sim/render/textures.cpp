@@ -1,4 +1,4 @@
-#include "render/textures.h"
+#include "sim/render/textures.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,8 +1,8 @@
 // The scenario language: one command per line, looked up in a table. A command
 // that cannot be carried out stops the scenario; an expectation that does not
 // hold is reported (file:line and what was found) and the scenario goes on.
-#include "scenario/lexer.h"
-#include "scenario/session.h"
+#include "sim/scenario/lexer.h"
+#include "sim/scenario/session.h"
 
 #include <fstream>
 #include <sstream>
@@ -395,7 +395,7 @@ const NativeInfo* NativeNamed(Line& line, const std::string& name) {
     return native;
 }
 
-// NATIVE [ARG... [...]] [-> RESULT], up to "in" or the end of the line.
+// NATIVE [ARG... [...]] [-> RESULT], up to "in", "|" or the end of the line.
 bool ReadCallPattern(Line& line, CallPattern* out) {
     std::string name;
     if (!line.Word(&name, "native name")) {
@@ -405,7 +405,7 @@ bool ReadCallPattern(Line& line, CallPattern* out) {
     if (out->native == nullptr) {
         return false;
     }
-    while (!line.AtEnd() && !line.PeekIs("in") && !line.PeekIs("->")) {
+    while (!line.AtEnd() && !line.PeekIs("in") && !line.PeekIs("->") && !line.PeekIs("|")) {
         out->anyArgs = false;
         if (line.PeekIs("...")) {
             out->restAny = true;
@@ -974,30 +974,70 @@ bool ExpectCall(Line& line, int wantCount, bool atLeastOne) {
     return true;
 }
 
-bool ExpectSequence(Line& line) {
-    std::vector<const NativeInfo*> want;
-    while (!line.AtEnd() && !line.PeekIs("in")) {
-        const NativeInfo* native = NativeNamed(line, line.words[line.pos++].text);
-        if (native == nullptr) {
-            return false;
-        }
-        want.push_back(native);
+std::string DescribeCalls(const std::vector<const CallRecord*>& calls) {
+    std::string out;
+    for (const CallRecord* record : calls) {
+        out += (out.empty() ? "" : ", ") + record->Describe();
     }
+    return out.empty() ? "none" : out;
+}
+
+// Names only ("A B C"), or call patterns between bars ("A 7 1 | B -> 0 | C ...").
+bool ReadSequence(Line& line, std::vector<CallPattern>* out) {
+    bool bars = false;
+    for (std::size_t i = line.pos; i < line.words.size(); ++i) {
+        bars = bars || (!line.words[i].quoted && line.words[i].text == "|");
+    }
+    while (!line.AtEnd() && !line.PeekIs("in")) {
+        CallPattern pattern;
+        if (bars) {
+            if (line.PeekIs("|")) {
+                return line.Error("a call is missing before a |");
+            }
+            if (!ReadCallPattern(line, &pattern)) {
+                return false;
+            }
+            if (!line.AtEnd() && !line.PeekIs("in") && !line.Accept("|")) {
+                return line.Error("expected | between two calls, not " + line.Peek());
+            }
+        } else {
+            pattern.native = NativeNamed(line, line.words[line.pos++].text);
+            if (pattern.native == nullptr) {
+                return false;
+            }
+        }
+        out->push_back(std::move(pattern));
+    }
+    return true;
+}
+
+// "sequence": the calls of the frames are exactly these. "order": these calls come
+// in this order, other calls may come between them.
+bool ExpectSequence(Line& line, bool whole) {
+    std::vector<CallPattern> want;
     Frames frames;
-    if (!ReadFrames(line, &frames) || !line.End()) {
+    if (!ReadSequence(line, &want) || !ReadFrames(line, &frames) || !line.End()) {
         return false;
     }
     const auto calls = CallsInFrames(line.session.trace(), frames);
-    bool same = calls.size() == want.size();
-    for (std::size_t i = 0; same && i < calls.size(); ++i) {
-        same = calls[i]->native == want[i];
-    }
-    if (!same) {
-        std::string got;
-        for (const CallRecord* record : calls) {
-            got += (got.empty() ? "" : ", ") + record->Describe();
+    std::size_t matched = 0; // calls of want found so far
+    std::size_t i = 0;       // calls looked at
+    for (; i < calls.size() && matched < want.size(); ++i) {
+        if (want[matched].Matches(*calls[i])) {
+            ++matched;
+        } else if (whole) {
+            break;
         }
-        line.Fail("the calls in " + frames.text + " were: " + (got.empty() ? "none" : got));
+    }
+    std::string difference;
+    if (matched < want.size()) {
+        difference = whole ? "; call " + std::to_string(i + 1) + " should be " + want[matched].Text()
+                           : "; first missing: " + want[matched].Text();
+    } else if (whole && i < calls.size()) {
+        difference = "; call " + std::to_string(i + 1) + " is one too many";
+    }
+    if (!difference.empty()) {
+        line.Fail("the calls in " + frames.text + " were: " + DescribeCalls(calls) + difference);
     }
     return true;
 }
@@ -1113,7 +1153,10 @@ bool Expect(Line& line) {
         return line.Int(&count, "call count") && ExpectCall(line, count, false);
     }
     if (what == "sequence") {
-        return ExpectSequence(line);
+        return ExpectSequence(line, true);
+    }
+    if (what == "order") {
+        return ExpectSequence(line, false);
     }
     if (what == "dictionary") {
         return ExpectDictionary(line);

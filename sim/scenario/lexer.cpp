@@ -1,6 +1,6 @@
-#include "scenario/lexer.h"
+#include "sim/scenario/lexer.h"
 
-#include "trace/float_chars.h"
+#include "sim/trace/float_chars.h"
 
 #include <charconv>
 

@@ -4,7 +4,7 @@
 // story are the same: a picture only looks at a frame that has ended.
 #pragma once
 
-#include "world/world.h"
+#include "sim/world/world.h"
 
 #include <cstdint>
 #include <string>

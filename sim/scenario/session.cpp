@@ -1,4 +1,4 @@
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
 #include <fstream>
 #include <random>

@@ -12,12 +12,12 @@
 //   EXPECT_EQ(*session.Global<int32_t>("currentVehicle"), session.world().FindVehicleByName("car")->handle);
 #pragma once
 
-#include "host/host.h"
-#include "host/plugin.h"
-#include "scenario/pictures.h"
-#include "trace/story.h"
-#include "trace/trace.h"
-#include "world/world.h"
+#include "sim/host/host.h"
+#include "sim/host/plugin.h"
+#include "sim/scenario/pictures.h"
+#include "sim/trace/story.h"
+#include "sim/trace/trace.h"
+#include "sim/world/world.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "soak/invariants.h"
+#include "sim/soak/invariants.h"
 
 // The menu objects' layout, from the plug-in's own header (only this folder's
 // include path sees the plug-in's menu folder).
-#include "menu_model.h"
+#include "menu/menu_model.h"
 
 #include <string>
 

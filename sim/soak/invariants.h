@@ -5,7 +5,7 @@
 // drive. Read from the plug-in's globals (through the session) and the world.
 #pragma once
 
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
 #include <cstdint>
 #include <map>

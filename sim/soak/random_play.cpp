@@ -1,4 +1,4 @@
-#include "soak/random_play.h"
+#include "sim/soak/random_play.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "soak/soak.h"
+#include "sim/soak/soak.h"
 
 #include <chrono>
 #include <cstdlib>

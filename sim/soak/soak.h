@@ -5,8 +5,8 @@
 // text; Replay runs such a file again with the same checks.
 #pragma once
 
-#include "soak/invariants.h"
-#include "soak/random_play.h"
+#include "sim/soak/invariants.h"
+#include "sim/soak/random_play.h"
 
 #include <cstdint>
 #include <string>

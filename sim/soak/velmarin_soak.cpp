@@ -11,7 +11,7 @@
 // replays it (DIR/soak-seed-S.scn, DIR defaulting to the current directory) and
 // exits with 1. --replay runs such a file (or any scenario) with the same checks;
 // --print writes a seed's play as a scenario without running it.
-#include "soak/soak.h"
+#include "sim/soak/soak.h"
 
 #include <cstdio>
 #include <cstdlib>

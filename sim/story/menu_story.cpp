@@ -1,4 +1,4 @@
-#include "story/menu_story.h"
+#include "sim/story/menu_story.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "trace/float_chars.h"
+#include "sim/trace/float_chars.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "trace/story.h"
+#include "sim/trace/story.h"
 
 #include <cstdio>
 

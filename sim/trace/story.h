@@ -6,8 +6,8 @@
 // same story.
 #pragma once
 
-#include "trace/trace.h"
-#include "world/world.h"
+#include "sim/trace/trace.h"
+#include "sim/world/world.h"
 
 #include <map>
 #include <memory>
@@ -31,7 +31,7 @@ class StoryHook {
     virtual void Frame(const FrameView& view, std::vector<std::string>& lines) = 0;
 };
 
-// The hooks every story runs, in order (story_hooks.cpp lists them).
+// The hooks every story runs, in order (sim/story/story_hooks.cpp lists them).
 std::vector<std::unique_ptr<StoryHook>> MakeStoryHooks();
 
 class Story {

@@ -1,6 +1,6 @@
-#include "trace/trace.h"
+#include "sim/trace/trace.h"
 
-#include "trace/float_chars.h"
+#include "sim/trace/float_chars.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // builds of the plug-in give byte-identical trace files.
 #pragma once
 
-#include "world/natives.h"
+#include "sim/world/natives.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "world/natives.h"
+#include "sim/world/natives.h"
 
 #include <array>
 #include <cstring>

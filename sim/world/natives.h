@@ -9,7 +9,7 @@
 //   p  pointer to an int32 the native writes (never null)
 #pragma once
 
-#include "world/world.h"
+#include "sim/world/world.h"
 
 #include <cstdint>
 #include <span>

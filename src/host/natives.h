@@ -90,14 +90,12 @@ inline void DrawSprite(const char* dictionary, const char* texture, float x, flo
                alpha);
 }
 
-// Vehicle functions. The door opening goes out through CallNative4, so its hash is named.
-constexpr uint64_t kSetVehicleDoorOpen = 0x7C65DAC73C35C862;
-
+// Vehicle functions.
 inline void SetVehicleDoorsShut(int32_t vehicle, bool instantly) {
     gate::Call(0x781B3D62BB013EF5, vehicle, instantly);
 }
 inline void SetVehicleDoorOpen(int32_t vehicle, int32_t door, bool loose, bool instantly) {
-    gate::Call(kSetVehicleDoorOpen, vehicle, door, loose, instantly);
+    gate::Call(0x7C65DAC73C35C862, vehicle, door, loose, instantly);
 }
 inline void SetVehicleDoorShut(int32_t vehicle, int32_t door, bool instantly) {
     gate::Call(0x93D9BD300D7789E5, vehicle, door, instantly);

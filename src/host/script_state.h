@@ -33,7 +33,8 @@ extern int32_t modifierRearmTicks;
 extern int32_t notificationHandle;
 extern int32_t notificationTicksLeft;
 
-// Settings: the first four come from the settings file, all six from the menu.
+// Settings: the first four come from the settings file, all six from the menu
+// (each setting's other names: settings/settings.h).
 extern bool settingAltHandbrake;
 extern bool settingAutoIndicatorOff;
 extern bool settingBrakeLightsOnIdle;

@@ -81,6 +81,7 @@ constexpr CatalogueEntry kUnfinished[] = {
     {"", "In Development", kKindPlaceholder, StateSource::Kept},
 };
 
+// Each setting's other names, side by side: settings/settings.h.
 constexpr CatalogueEntry kSettings[] = {
     {"AutoTurnOffIndicator", "Auto Turn Off Indicator", kKindToggle, StateSource::AutoIndicatorOff},
     {"AlternativeHandbrake", "Using A As Handbrake", kKindToggle, StateSource::AltHandbrake},

@@ -1,6 +1,6 @@
 #include "settings/settings_file.h"
 
-#include "settings/profile_reader.h"
+#include "settings/profile_reader_linux.h"
 
 int32_t ReadSettingsValue(const char* key) {
     // The same file, in the working directory, read with our own copy of the

@@ -1,6 +1,6 @@
 #include "settings/settings_file.h"
 
-#include "settings/profile_reader.h"
+#include "settings/profile_reader_linux.h"
 
 int32_t ReadSettingsValue(const char* key) {
     // In WebAssembly, as on Linux: the file in the working directory of the

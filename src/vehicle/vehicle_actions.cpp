@@ -3,16 +3,10 @@
 #include "host/natives.h"
 #include "host/script_state.h"
 
-int32_t CallNative4(uint64_t hash, int32_t a, int32_t b, int32_t c, int32_t d) {
-    return gate::AsInt(gate::Call(hash, a, b, c, d));
-}
-
 void ShutAllDoors(bool instantly) { SetVehicleDoorsShut(currentVehicle, instantly); }
 
 // Doors always swing open rather than snapping (open instantly is false).
-void OpenDoor(int32_t door, bool loose) {
-    CallNative4(kSetVehicleDoorOpen, currentVehicle, door, loose ? 1 : 0, 0);
-}
+void OpenDoor(int32_t door, bool loose) { SetVehicleDoorOpen(currentVehicle, door, loose, false); }
 
 void ShutDoor(int32_t door) { SetVehicleDoorShut(currentVehicle, door, false); }
 void LowerWindow(int32_t window) { RollDownWindow(currentVehicle, window); }

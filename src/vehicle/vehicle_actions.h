@@ -13,9 +13,6 @@ constexpr int32_t kIndicatorRight = 0;
 // The model whose door 2 is a cargo deck.
 constexpr uint32_t kCargoDeckModel = 0x15F27762;
 
-// Starts a native, pushes four 32-bit values and returns its 32-bit result.
-int32_t CallNative4(uint64_t hash, int32_t a, int32_t b, int32_t c, int32_t d);
-
 void ShutAllDoors(bool instantly);
 void OpenDoor(int32_t door, bool loose);
 void ShutDoor(int32_t door);

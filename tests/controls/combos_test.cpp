@@ -1,6 +1,6 @@
 // Quick-action combos: the modifier held and a second button pressed, at the wheel
 // of a car (handle 7) with the menu closed.
-#include "driving.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using driving::Drive;
-using driving::kInCar;
+using player::Drive;
+using player::kInCar;
 
 struct ComboCase {
     const char* name;
@@ -91,7 +91,7 @@ TEST_P(EachCombo, ActsAndConfirms) {
 // Notifications switched off in the menu: the same effect, and nothing posted.
 TEST_P(EachCombo, ActsTheSameWithNotificationsOff) {
     const ComboCase& c = GetParam();
-    const auto run = Drive(ComboScenario(c, driving::kNotificationsOff, "expect no call PostNotification\n"));
+    const auto run = Drive(ComboScenario(c, player::kNotificationsOff, "expect no call PostNotification\n"));
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
@@ -139,6 +139,85 @@ TEST(Combos, TwoInOneFrameActInTableOrderAndTheLaterNotificationStays) {
     const auto removed = std::find(skip, names.end(), "RemoveNotification");
     EXPECT_LT(removed, light + 4);
     EXPECT_EQ(std::count(names.begin(), names.end(), "PostNotification"), 2);
+}
+
+// One row of the table as the trace shows it: the button withheld, then asked.
+std::vector<std::string> Row(int control, bool onPress, bool down) {
+    const std::string args = "(2, " + std::to_string(control) + ")";
+    return {"DisableControlAction(2, " + std::to_string(control) + ", 0)",
+            std::string(onPress ? "IsDisabledControlJustPressed" : "IsDisabledControlPressed") + args +
+                " -> " + (down ? "1" : "0")};
+}
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& calls) {
+    to.insert(to.end(), calls.begin(), calls.end());
+}
+
+// The whole frame in which the modifier is held and the shut-doors combo fires with
+// the banner on the feed: the vehicle followed, the modifier (armed, so withheld and
+// asked for a fresh press, then for a plain press), the exit counter, the brake
+// lights at standstill, the modifier hold, then every row in table order, the doors
+// shut before their notice replaces the banner.
+TEST(Combos, AFrameWithTheModifierHeldAndACombo) {
+    const auto run = Drive(kInCar + "hold 99\nrun 1\ntap 79\nrun 1\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    std::vector<std::string> want = {"GetPlayerPed() -> 1",
+                                     "GetVehiclePedIsUsing(1) -> 7",
+                                     "GetPedInVehicleSeat(7, -1) -> 1",
+                                     "DisableControlAction(2, 99, 0)",
+                                     "IsDisabledControlJustPressed(2, 99) -> 0",
+                                     "IsControlPressed(2, 99) -> 0",
+                                     "IsControlPressed(2, 75) -> 0",
+                                     "IsVehicleStopped(7) -> 1",
+                                     "SetVehicleBrakeLights(7, 1)",
+                                     "IsControlPressed(2, 99) -> 0",
+                                     "IsDisabledControlPressed(2, 99) -> 1"};
+    for (int control : {27, 85, 74, 80, 244, 19, 68, 76}) {
+        Append(want, Row(control, true, false));
+    }
+    Append(want, Row(79, true, true));
+    Append(want, {"SetVehicleDoorsShut(7, 0)", "RemoveNotification(1)", "BeginNotification(\"STRING\")",
+                  "AddTextComponentString(\"All Doors Shut\")", "PostNotification(0, 0) -> 2"});
+    Append(want, Row(3, true, false));
+    for (int control : {4, 5, 6}) {
+        Append(want, Row(control, false, false));
+    }
+    EXPECT_EQ(run.trace().DescribeFrame(3), want);
+}
+
+// Every pair of neighbouring rows pressed in one frame acts in table order.
+TEST(Combos, NeighbouringRowsInOneFrameActInTableOrder) {
+    struct Pair {
+        const char* press;
+        const char* first;
+        const char* second;
+    };
+    for (const Pair& p : {
+             Pair{"27 85", "GetScreenResolution", "SkipRadioForward()"}, // the menu opens first
+             Pair{"85 74", "SkipRadioForward()", "SetVehicleInteriorLight(7, 1)"},
+             Pair{"74 80", "SetVehicleInteriorLight(7, 1)", "SetTimeScale(0.5)"},
+             Pair{"80 19", "SetTimeScale(0.5)", "RollDownWindows(7)"},
+             Pair{"19 68", "RollDownWindows(7)", "SetVehicleIndicatorLights(7, 1, 1)"},
+             Pair{"68 76", "SetVehicleIndicatorLights(7, 1, 1)", "SetVehicleIndicatorLights(7, 0, 1)"},
+             Pair{"76 79", "SetVehicleIndicatorLights(7, 0, 1)", "SetVehicleDoorsShut(7, 0)"},
+             Pair{"79 3", "SetVehicleDoorsShut(7, 0)", "SetVehicleDoorOpen(7, 4, 1, 0)"},
+             Pair{"3 4", "SetVehicleDoorOpen(7, 4, 1, 0)", "SetVehicleDoorOpen(7, 5, 1, 0)"},
+             Pair{"4 5", "SetVehicleDoorOpen(7, 5, 1, 0)", "SetVehicleDoorOpen(7, 0, 1, 0)"},
+             Pair{"5 6", "SetVehicleDoorOpen(7, 0, 1, 0)", "SetVehicleDoorOpen(7, 1, 1, 0)"},
+         }) {
+        const auto run = Drive(kInCar + "hold 99\nrun 1\ntap " + p.press + "\nrun 1\n");
+        ASSERT_TRUE(run.ok()) << run.Report();
+        const auto calls = run.trace().DescribeFrame(3);
+        const auto starting = [&](const char* start) {
+            return std::find_if(calls.begin(), calls.end(),
+                                [&](const std::string& c) { return c.rfind(start, 0) == 0; });
+        };
+        const auto first = starting(p.first);
+        const auto second = starting(p.second);
+        ASSERT_NE(first, calls.end()) << p.press;
+        ASSERT_NE(second, calls.end()) << p.press;
+        EXPECT_LT(first, second) << p.press;
+    }
 }
 
 TEST(Combos, HeldDoorButtonsOpenTheirDoorsInEveryFrameWhileTheModifierIsHeld) {

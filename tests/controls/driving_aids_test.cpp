@@ -1,6 +1,6 @@
 // The aids that run by themselves while the player drives the car (handle 7), and
 // what happens to the car when the player gets out.
-#include "driving.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using driving::Drive;
-using driving::kInCar;
+using player::Drive;
+using player::kInCar;
 
 const std::string kLeftOn = "hold 99\nrun 1\ntap 68\nrun 1\nrelease 99\n";
 const std::string kRightOn = "hold 99\nrun 1\ntap 76\nrun 1\nrelease 99\n";
@@ -158,13 +158,16 @@ const LeaveCase kLeaves[] = {
     {"ShortPressWithTheEngineHeldOffDoesNothing", kManual + kInCar, "", 5, kNothingForTheEngine},
     {"LongPressWithManualStartStopsTheEngine", kManual + kInCar, kStartEngine, 25,
      "expect call SetVehicleEngineOn 7 0 1 in last\nexpect feed \"Engine Off\"\n"},
+    // The count starts again at each press: two presses of 12 frames are two short ones.
+    {"TwoShortPressesDoNotAddUp", kInCar, "hold 75\nrun 12\nrelease 75\nrun 1\n", 12,
+     "expect call SetVehicleEngineOn 7 1 1 in last\nexpect feed \"Engine On\"\n"},
     {"NoExitPressTheLastPressDecides", kInCar, "hold 75\nrun 25\nrelease 75\nrun 10\n", 0,
      "expect call SetVehicleEngineOn 7 0 1 in last\n"},
     {"APlaneIsLeftAlone", "vehicle v kind plane handle 7\nenter v driver\nrun 1\n", "", 25,
      kNothingForTheEngine},
     {"AHelicopterIsLeftAlone", "vehicle v kind heli handle 7\nenter v driver\nrun 1\n", "", 5,
      kNothingForTheEngine},
-    {"LeaveEngineOnSwitchedOffInTheMenu", kInCar, driving::kLeaveEngineOnOff, 25, kNothingForTheEngine},
+    {"LeaveEngineOnSwitchedOffInTheMenu", kInCar, player::kLeaveEngineOnOff, 25, kNothingForTheEngine},
 };
 
 class Leaving : public ::testing::TestWithParam<LeaveCase> {};
@@ -194,6 +197,93 @@ TEST(DrivingAids, LeavingDoesItsStepsInOrder) {
                                         "SetTimeScale", "SetVehicleBrakeLights", "IsThisModelAPlane",
                                         "IsThisModelAHeli", "BeginNotification", "AddTextComponentString",
                                         "PostNotification", "SetVehicleEngineOn"}));
+}
+
+// The whole frame of getting out, with every argument. It always starts the same
+// way: the driving test fails, then the time scale and the brake lights are put back
+// whatever the settings. The aircraft questions follow, whatever the leave-engine
+// setting says, the helicopter one only after the plane one said no; then the engine
+// as the exit press chose, its notice posted before the engine is switched.
+struct LeaveFrameCase {
+    const char* name;
+    std::string kind;                    // of the vehicle v (handle 7)
+    std::string setup;                   // settings lines, before the vehicle
+    std::string beforeExit;              // while driving, from frame 2
+    int exitFrames;                      // frames the exit button is held before getting out
+    std::vector<std::string> afterReset; // the frame's calls after the brake lights; MODEL: v's model
+};
+
+void PrintTo(const LeaveFrameCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kPastTheBanner = "run 150\n";
+const std::vector<std::string> kNeitherAircraft = {"IsThisModelAPlane(MODEL) -> 0",
+                                                   "IsThisModelAHeli(MODEL) -> 0"};
+
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+const LeaveFrameCase kLeaveFrames[] = {
+    {"ShortPress", "car", "", kPastTheBanner, 5,
+     Then(kNeitherAircraft, {"BeginNotification(\"STRING\")", "AddTextComponentString(\"Engine On\")",
+                             "PostNotification(0, 0) -> 2", "SetVehicleEngineOn(7, 1, 1)"})},
+    {"LongPress", "car", "", kPastTheBanner, 20,
+     Then(kNeitherAircraft, {"BeginNotification(\"STRING\")", "AddTextComponentString(\"Engine Off\")",
+                             "PostNotification(0, 0) -> 2", "SetVehicleEngineOn(7, 0, 1)"})},
+    {"LongPressReplacingTheBannerWithTheBrakeAidOff", "car",
+     "setting [Settings]\nsetting autoTurnOnBrakelightsOnIdle=0\n", "", 25,
+     Then(kNeitherAircraft,
+          {"RemoveNotification(1)", "BeginNotification(\"STRING\")", "AddTextComponentString(\"Engine Off\")",
+           "PostNotification(0, 0) -> 2", "SetVehicleEngineOn(7, 0, 1)"})},
+    {"ShortPressWithTheEngineHeldOff", "car", "setting [Settings]\nsetting manualEngineStart=1\n",
+     kPastTheBanner, 5, kNeitherAircraft},
+    {"APlaneIsNotAskedIfItIsAHelicopter", "plane", "", kPastTheBanner, 25, {"IsThisModelAPlane(MODEL) -> 1"}},
+    {"AHelicopter",
+     "heli",
+     "",
+     kPastTheBanner,
+     5,
+     {"IsThisModelAPlane(MODEL) -> 0", "IsThisModelAHeli(MODEL) -> 1"}},
+    {"LeaveEngineOnSwitchedOff", "car", "", player::kLeaveEngineOnOff + kPastTheBanner, 25, kNeitherAircraft},
+    {"LeaveEngineOnSwitchedOffInAPlane",
+     "plane",
+     "",
+     player::kLeaveEngineOnOff + kPastTheBanner,
+     5,
+     {"IsThisModelAPlane(MODEL) -> 1"}},
+};
+
+class LeaveFrame : public ::testing::TestWithParam<LeaveFrameCase> {};
+
+TEST_P(LeaveFrame, IsExactlyTheseCalls) {
+    const LeaveFrameCase& c = GetParam();
+    const auto run =
+        Drive(c.setup + "vehicle v kind " + c.kind + " handle 7\nenter v driver\nrun 1\n" + c.beforeExit +
+              "hold 75\nrun " + std::to_string(c.exitFrames) + "\nleave\nrun 1\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    const std::string model = std::to_string(run.world().FindVehicleByName("v")->model);
+    std::vector<std::string> want = {"GetPlayerPed() -> 1", "GetVehiclePedIsUsing(1) -> 0",
+                                     "GetPedInVehicleSeat(7, -1) -> 0", "SetTimeScale(1)",
+                                     "SetVehicleBrakeLights(7, 0)"};
+    for (std::string call : c.afterReset) {
+        const auto at = call.find("MODEL");
+        want.push_back(at == std::string::npos ? call : call.replace(at, 5, model));
+    }
+    EXPECT_EQ(run.trace().DescribeFrame(run.frames()), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingAids, LeaveFrame, ::testing::ValuesIn(kLeaveFrames),
+                         [](const ::testing::TestParamInfo<LeaveFrameCase>& param) {
+                             return param.param.name;
+                         });
+
+// Leaving ends slow motion for good: back at the wheel the combo starts it again.
+TEST(DrivingAids, AfterLeavingInSlowMotionTheComboStartsItAgain) {
+    const auto run = Drive(kInCar + "hold 99\nrun 1\ntap 80\nrun 1\nrelease 99\nleave\nrun 1\n" +
+                           "enter car driver\nrun 1\nhold 99\nrun 1\ntap 80\nrun 1\n" +
+                           "expect calls 1 SetTimeScale 0.5 in last\nexpect feed \"Slow Motion Active\"\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
 }
 
 TEST(DrivingAids, LeavingRunsOnceUntilThePlayerDrivesAgain) {

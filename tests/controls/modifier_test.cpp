@@ -1,7 +1,7 @@
 // The modifier (control 99): withheld from the game while the player drives, handed
 // back by a double tap within 15 frames, and taken again 54 frames after it was last
 // down.
-#include "driving.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using driving::Drive;
-using driving::kInCar;
+using player::Drive;
+using player::kInCar;
 
 // Frame 1 is the first at the wheel; the first tap of the modifier comes in frame 2.
 std::string TwoTaps(int framesApart) {

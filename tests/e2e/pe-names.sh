@@ -7,6 +7,9 @@
 #   imports FILE: FILE is a DLL that imports from ScriptHookV.dll exactly the
 #     eight names, and from nothing else but Windows system DLLs (so no mingw
 #     runtime DLL such as libstdc++-6.dll, which a player's game does not have);
+#     it imports only what the plug-in calls: the platform's profile reader
+#     (GetPrivateProfileIntA) for the settings file, and no file functions of the C
+#     library, which only the Linux build's own profile reader uses;
 #   exports FILE: FILE exports exactly the eight names, as the real host does.
 set -euo pipefail
 mode=$1 file=$2 objdump=$3
@@ -21,6 +24,8 @@ host_names=(
     '?nativePush64@@YAX_K@Z'
     '?nativeCall@@YAPEA_KXZ'
 )
+# The C library's file functions; the plug-in opens no file itself.
+file_functions=(fopen _wfopen fread fgets fgetc fclose setvbuf)
 # Windows' own DLLs, in lower case; api-ms-win-* are its API sets.
 system_dlls='^(kernel32|msvcrt|ntdll|user32|advapi32|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
 
@@ -58,6 +63,12 @@ imports)
         [ "$dll" = ScriptHookV.dll ] && continue
         tr '[:upper:]' '[:lower:]' <<<"$dll" | grep -Eq "$system_dlls" || fail "imports from $dll, which is not a Windows system DLL"
     done <<<"$dlls"
+    awk -F'\t' '$2 == "GetPrivateProfileIntA" {print $1}' <<<"$imports" | grep -qix 'kernel32.dll' ||
+        fail "does not import GetPrivateProfileIntA from KERNEL32.dll"
+    for name in "${file_functions[@]}"; do
+        awk -F'\t' -v name="$name" '$2 == name {found = 1} END {exit !found}' <<<"$imports" &&
+            fail "imports $name, which the plug-in never calls"
+    done
     [ $failed -eq 0 ] && echo "$file imports the host's eight names from ScriptHookV.dll, and otherwise only from:" $(grep -vx ScriptHookV.dll <<<"$dlls")
     ;;
 exports)

@@ -1,6 +1,7 @@
 // The frame loop of the real plug-in: following the player's vehicle, the driving
 // test with its single leave, the version banner and the notification countdown.
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
+#include "tests/support/player.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ using ::testing::ElementsAre;
 
 constexpr const char* kBanner = "Velmarin V 1.4 By Tovrane [Gamepad Only]";
 
-sim::RunResult Drive(const std::string& scenario) { return sim::RunScenarioText(scenario); }
+using player::Drive;
 
 // A car and a second car with fixed handles; the player ped is 1.
 const std::string kCars = "vehicle car kind car handle 70\nvehicle van kind car handle 71\n";
@@ -123,6 +124,107 @@ TEST(Spine, MovingStraightIntoAnotherDriversSeatLeavesNothingBehind) {
     EXPECT_EQ(run.trace().Count("SetTimeScale"), 0);
     EXPECT_EQ(CountIn(run, 4, "GetEntityModel"), 1);
 }
+
+// The whole first frame in a vehicle with manual engine start on: the model is
+// asked whether it is a plane, then (only if not) whether it is a helicopter, before
+// the banner; a car's engine is then held off, an aircraft's is left alone.
+struct EnterCase {
+    const char* name;
+    const char* kind;
+    std::vector<std::string> questions; // MODEL: the vehicle's model
+    bool engineHeldOff;
+};
+
+void PrintTo(const EnterCase& c, std::ostream* out) { *out << c.name; }
+
+class EnterFrame : public ::testing::TestWithParam<EnterCase> {};
+
+TEST_P(EnterFrame, AsksTheModelOnlyAsFarAsNeeded) {
+    const EnterCase& c = GetParam();
+    const auto run = Drive(std::string("setting [Settings]\nsetting manualEngineStart=1\nvehicle v kind ") +
+                           c.kind + " handle 7\nenter v driver\nrun 1\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    const std::string model = std::to_string(run.world().FindVehicleByName("v")->model);
+    std::vector<std::string> want = {"GetPlayerPed() -> 1", "GetVehiclePedIsUsing(1) -> 7",
+                                     "GetEntityModel(7) -> " + model};
+    for (std::string question : c.questions) {
+        want.push_back(question.replace(question.find("MODEL"), 5, model));
+    }
+    for (const char* call : {"BeginNotification(\"STRING\")",
+                             "AddTextComponentString(\"Velmarin V 1.4 By Tovrane [Gamepad Only]\")",
+                             "PostNotification(0, 0) -> 1", "GetPedInVehicleSeat(7, -1) -> 1",
+                             "DisableControlAction(2, 99, 0)", "IsDisabledControlJustPressed(2, 99) -> 0",
+                             "IsControlPressed(2, 99) -> 0", "IsControlPressed(2, 75) -> 0"}) {
+        want.push_back(call);
+    }
+    if (c.engineHeldOff) {
+        want.push_back("SetVehicleEngineOn(7, 0, 1)");
+    }
+    for (const char* call : {"IsVehicleStopped(7) -> 1", "SetVehicleBrakeLights(7, 1)",
+                             "IsControlPressed(2, 99) -> 0", "IsDisabledControlPressed(2, 99) -> 0"}) {
+        want.push_back(call);
+    }
+    EXPECT_EQ(run.trace().DescribeFrame(1), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spine, EnterFrame,
+    ::testing::Values(
+        EnterCase{"Car", "car", {"IsThisModelAPlane(MODEL) -> 0", "IsThisModelAHeli(MODEL) -> 0"}, true},
+        EnterCase{"Plane", "plane", {"IsThisModelAPlane(MODEL) -> 1"}, false},
+        EnterCase{
+            "Helicopter", "heli", {"IsThisModelAPlane(MODEL) -> 0", "IsThisModelAHeli(MODEL) -> 1"}, false}),
+    [](const ::testing::TestParamInfo<EnterCase>& param) { return param.param.name; });
+
+// Without manual engine start no model question is asked on entering.
+TEST(Spine, WithoutManualStartEnteringAsksNoModelQuestion) {
+    const auto run = Drive("vehicle v kind heli handle 7\nenter v driver\nrun 1\n"
+                           "expect no call IsThisModelAPlane\nexpect no call IsThisModelAHeli\n"
+                           "expect order GetEntityModel | PostNotification | GetPedInVehicleSeat\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+// Moving straight from the driver's seat of car (70) to that of van (71): what the
+// plug-in knew of the first car is forgotten, so the next combo or menu item acts
+// as on a fresh vehicle; slow motion is the player's, not the car's, and stays.
+struct ResetCase {
+    const char* name;
+    const char* inCar; // with the modifier held, in car
+    const char* inVan; // the same, after moving to van
+    const char* expected;
+};
+
+void PrintTo(const ResetCase& c, std::ostream* out) { *out << c.name; }
+
+class EnteringResets : public ::testing::TestWithParam<ResetCase> {};
+
+TEST_P(EnteringResets, WhatTheNextActionReads) {
+    const ResetCase& c = GetParam();
+    const auto run = Drive(kCars + "enter car driver\nrun 1\nhold 99\nrun 1\n" + c.inCar +
+                           "run 1\nenter van driver\nrun 1\n" + c.inVan + "run 1\n" + c.expected);
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spine, EnteringResets,
+    ::testing::Values(
+        ResetCase{"Windows", "tap 19\n", "tap 19\n",
+                  "expect calls 1 RollDownWindows 71\nexpect feed \"Windows Rolled Down\"\n"},
+        ResetCase{"InteriorLight", "tap 74\n", "tap 74\n",
+                  "expect call SetVehicleInteriorLight 71 1\nexpect feed \"Interior Light On\"\n"},
+        ResetCase{"LeftIndicator", "tap 68\n", "tap 68\n", "expect call SetVehicleIndicatorLights 71 1 1\n"},
+        ResetCase{"RightIndicator", "tap 76\n", "tap 76\n", "expect call SetVehicleIndicatorLights 71 0 1\n"},
+        ResetCase{"SlowMotionStays", "tap 80\n", "tap 80\n",
+                  "expect call SetTimeScale 1\nexpect feed \"Slow Motion Deactive\"\n"},
+        // The menu's doors list: right to DOORS, up to its last item, "Unbreakable Doors",
+        // select; the menu reopens on DOORS.
+        ResetCase{
+            "UnbreakableDoors",
+            "tap 27\nrun 1\nrelease 99\nrun 25\ntap 74\nrun 1\ntap 27\nrun 1\ntap 73\nrun 1\ntap 80\nrun "
+            "25\nhold 99\n",
+            "tap 27\nrun 1\nrelease 99\nrun 25\ntap 27\nrun 1\ntap 73\n",
+            "expect calls 1 SetVehicleDoorsBreakable 71 0 in run\n"}),
+    [](const ::testing::TestParamInfo<ResetCase>& param) { return param.param.name; });
 
 TEST(Spine, ANewNotificationReplacesTheTrackedOne) {
     // The banner is on the feed when the interior light combo confirms itself.

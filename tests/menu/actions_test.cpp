@@ -1,6 +1,7 @@
 // What each item does when it is applied: the vehicle natives it reaches with
 // their arguments, and the settings it changes in memory.
-#include "menu_drive.h"
+#include "tests/support/menu_reading.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,15 @@
 
 namespace {
 
-using drive::Frames;
-using drive::kBack;
-using drive::kDown;
-using drive::kLeft;
-using drive::kRight;
-using drive::kSelect;
-using drive::kUp;
-using drive::Tap;
-using drive::Taps;
+using player::Frames;
+using player::kBack;
+using player::kDown;
+using player::kLeft;
+using player::kRight;
+using player::kSelect;
+using player::kUp;
+using player::Tap;
+using player::Taps;
 
 // The car is the first vehicle: handle 2.
 struct SelectCase {
@@ -32,9 +33,9 @@ class Select : public ::testing::TestWithParam<SelectCase> {};
 
 TEST_P(Select, ReachesItsNative) {
     const SelectCase& c = GetParam();
-    const auto run = sim::RunScenarioText(drive::MenuShown() + c.reach + Tap(kSelect));
+    const auto run = sim::RunScenarioText(player::MenuShown() + c.reach + Tap(kSelect));
     ASSERT_TRUE(run.ok()) << run.Report();
-    EXPECT_EQ(drive::CallsAfterSelect(run.trace(), run.frames()), c.calls);
+    EXPECT_EQ(menu_reading::CallsAfterSelect(run.trace(), run.frames()), c.calls);
 }
 
 const std::string kDoors = Tap(kRight);
@@ -93,8 +94,8 @@ TEST_P(Setting, SwitchesAndShowsSoInALaterList) {
     const SettingCase& c = GetParam();
     // Switched, the menu closed and opened again on SETTINGS: the new list shows it.
     const std::string reach = Tap(kLeft) + Taps(kDown, c.row);
-    const auto run = sim::RunScenarioText(kSettingsFile + drive::MenuShown() + reach + Tap(kSelect) +
-                                          Tap(kBack) + Frames(25) + drive::kOpenMenu + drive::kUntilShown +
+    const auto run = sim::RunScenarioText(kSettingsFile + player::MenuShown() + reach + Tap(kSelect) +
+                                          Tap(kBack) + Frames(25) + player::kOpenMenu + player::kUntilShown +
                                           Taps(kDown, c.row) + Frames(30));
     ASSERT_TRUE(run.ok()) << run.Report(); // the settings file is left byte for byte
     const auto picture = sim::ReadMenuPicture(run.world().lastFrameDrawList());
@@ -112,14 +113,14 @@ INSTANTIATE_TEST_SUITE_P(Menu, Setting,
                                            SettingCase{"ShowNotifections", 5, true}),
                          [](const ::testing::TestParamInfo<SettingCase>& param) { return param.param.name; });
 
-const std::string kHandbrakeItem = drive::MenuShown() + Tap(kLeft) + Tap(kDown) + Tap(kSelect);
+const std::string kHandbrakeItem = player::MenuShown() + Tap(kLeft) + Tap(kDown) + Tap(kSelect);
 
 TEST(Settings, UsingAAsHandbrakeMovesTheRightIndicatorComboAtOnce) {
     const std::string closeAndFade = Tap(kBack) + Frames(25);
     const std::string combo = "hold 99\ntap 73 76\nrun 1\nrelease 99\n";
     const auto run = sim::RunScenarioText(
         kHandbrakeItem + closeAndFade + combo + "expect car indicator right on\n" +
-        "expect no call IsDisabledControlJustPressed 2 76\n" + drive::kOpenMenu + drive::kUntilShown +
+        "expect no call IsDisabledControlJustPressed 2 76\n" + player::kOpenMenu + player::kUntilShown +
         Tap(kDown) + Tap(kSelect) + closeAndFade + combo + "expect car indicator right off\n" +
         "expect no call IsDisabledControlJustPressed 2 73\n");
     EXPECT_TRUE(run.ok()) << run.Report();
@@ -127,7 +128,7 @@ TEST(Settings, UsingAAsHandbrakeMovesTheRightIndicatorComboAtOnce) {
 
 TEST(Settings, NotificationsOffSilenceTheCombos) {
     const std::string closeAndFade = Tap(kBack) + Frames(25);
-    const auto run = sim::RunScenarioText(drive::MenuShown() + Tap(kLeft) + Taps(kDown, 5) + Tap(kSelect) +
+    const auto run = sim::RunScenarioText(player::MenuShown() + Tap(kLeft) + Taps(kDown, 5) + Tap(kSelect) +
                                           closeAndFade + "hold 99\ntap 19\nrun 1\n" +
                                           "expect car window 0 down\n" + "expect no call PostNotification\n");
     EXPECT_TRUE(run.ok()) << run.Report();
@@ -136,13 +137,13 @@ TEST(Settings, NotificationsOffSilenceTheCombos) {
 TEST(Indicators, AnIndicatorSwitchedFromTheMenuStartsItsCancelCount) {
     // Right after entering, the cancel counter is idle; switched on from the menu,
     // the indicator waits for a turn instead of going off at the first rest reading.
-    const auto run = sim::RunScenarioText(drive::MenuShown() + Tap(kSelect) + Frames(10) +
+    const auto run = sim::RunScenarioText(player::MenuShown() + Tap(kSelect) + Frames(10) +
                                           "expect car indicator left on\n");
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
 TEST(Doors, UnbreakableDoorsShowOnInADoorsListBuiltAfterwards) {
-    const auto run = sim::RunScenarioText(drive::MenuShown() + Tap(kRight) + Tap(kUp) + Tap(kSelect) +
+    const auto run = sim::RunScenarioText(player::MenuShown() + Tap(kRight) + Tap(kUp) + Tap(kSelect) +
                                           "expect car doors-breakable off\n" + Tap(kRight) + Tap(kLeft) +
                                           Tap(kUp) + Frames(30));
     ASSERT_TRUE(run.ok()) << run.Report();
@@ -156,12 +157,12 @@ TEST(Windows, RollupAllWindowsLeavesTheWindowsComboItsOwnFlag) {
     // The combo lowers all windows; the menu raises them; the combo's next press
     // still raises them, as its flag says they are down.
     const std::string windowsCombo = "hold 99\ntap 19\nrun 1\nrelease 99\n";
-    const auto run = sim::RunScenarioText(drive::kAtTheWheel + windowsCombo + Frames(50) + drive::kOpenMenu +
-                                          drive::kUntilShown + Taps(kRight, 2) + Tap(kUp) + Tap(kSelect) +
-                                          "expect car window 0 up window 1 up window 2 up window 3 up\n" +
-                                          "expect no call PostNotification\n" + Tap(kBack) + Frames(25) +
-                                          windowsCombo + "expect calls 4 RollUpWindow in last\n" +
-                                          "expect no call RollDownWindows in last\n");
+    const auto run = sim::RunScenarioText(
+        player::kAtTheWheel + windowsCombo + Frames(50) + player::kOpenMenu + player::kUntilShown +
+        Taps(kRight, 2) + Tap(kUp) + Tap(kSelect) +
+        "expect car window 0 up window 1 up window 2 up window 3 up\n" + "expect no call PostNotification\n" +
+        Tap(kBack) + Frames(25) + windowsCombo + "expect calls 4 RollUpWindow in last\n" +
+        "expect no call RollDownWindows in last\n");
     ASSERT_TRUE(run.ok()) << run.Report();
     const auto& feed = run.world().feed();
     ASSERT_FALSE(feed.empty());
@@ -183,7 +184,7 @@ class SirenQuery : public ::testing::TestWithParam<QueryCase> {};
 TEST_P(SirenQuery, ReadsTheLowByte) {
     const QueryCase& c = GetParam();
     const auto run = sim::RunScenarioText("result IsVehicleSirenOn " + std::to_string(c.result) + "\n" +
-                                          drive::MenuShown() + Taps(kDown, 7) + Frames(30));
+                                          player::MenuShown() + Taps(kDown, 7) + Frames(30));
     ASSERT_TRUE(run.ok()) << run.Report();
     const auto picture = sim::ReadMenuPicture(run.world().lastFrameDrawList());
     ASSERT_FALSE(picture.rows.empty());
@@ -191,9 +192,10 @@ TEST_P(SirenQuery, ReadsTheLowByte) {
     EXPECT_EQ(picture.rows.front().on, c.shownOn);
 
     const auto selected = sim::RunScenarioText("result IsVehicleSirenOn " + std::to_string(c.result) + "\n" +
-                                               drive::MenuShown() + Taps(kDown, 7) + Tap(kSelect));
+                                               player::MenuShown() + Taps(kDown, 7) + Tap(kSelect));
     ASSERT_TRUE(selected.ok()) << selected.Report();
-    EXPECT_EQ(drive::CallsAfterSelect(selected.trace(), selected.frames()), std::vector<std::string>{c.call});
+    EXPECT_EQ(menu_reading::CallsAfterSelect(selected.trace(), selected.frames()),
+              std::vector<std::string>{c.call});
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, SirenQuery,

@@ -1,16 +1,19 @@
 // The menu's opacity: it fades in from 0 once its texture dictionaries are loaded,
 // fades out from wherever it stands, and gives the dictionaries back when a
 // closing fade ends.
-#include "menu_drive.h"
+#include "tests/support/menu_reading.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
 
-using drive::MenuAlpha;
+using menu_reading::MenuAlpha;
 
 // Runs `frames` frames one by one and records the opacity each one drew (-1: nothing drawn).
 std::vector<int> DrawnAlphas(sim::Session& session, int frames) {
@@ -43,7 +46,7 @@ int Releases(const sim::Session& session, int first, int last) {
 
 TEST(Fade, OpensFromZeroOneStepPerFrame) {
     sim::Session session;
-    session.Execute(drive::kAtTheWheel + drive::kOpenMenu);
+    session.Execute(player::kAtTheWheel + player::kOpenMenu);
     ASSERT_TRUE(session.ok()) << session.error();
     // The frame after the opening steps from 0 without drawing; each frame then
     // shows what the previous one's step reached.
@@ -51,14 +54,14 @@ TEST(Fade, OpensFromZeroOneStepPerFrame) {
                                        184, 187, 189, 191, 192, 193, 194, 195, 196, 200, 200, 200};
     EXPECT_EQ(DrawnAlphas(session, static_cast<int>(expected.size())), expected);
     // Both menus fade together.
-    const auto list = drive::Sprites(session.world().lastFrameDrawList(), "missionpassedgradient");
+    const auto list = menu_reading::Sprites(session.world().lastFrameDrawList(), "missionpassedgradient");
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(drive::Alpha(*list[2]), 200);
+    EXPECT_EQ(menu_reading::Alpha(*list[2]), 200);
 }
 
 TEST(Fade, ClosesFromFullDownToZeroThenReleasesTheDictionaries) {
     sim::Session session;
-    session.Execute(drive::MenuShown() + drive::Tap(drive::kBack));
+    session.Execute(player::MenuShown() + player::Tap(player::kBack));
     const int closed = session.frame();
     const std::vector<int> expected = {200, 160, 128, 103, 83, 67, 54, 44, 36, 29, 24,
                                        20,  16,  13,  11,  9,  8,  7,  6,  5,  4,  -1};
@@ -75,7 +78,7 @@ TEST(Fade, ClosesFromFullDownToZeroThenReleasesTheDictionaries) {
 
 TEST(Fade, DictionariesThatLoadLateHoldTheFadeAtZero) {
     sim::Session session;
-    session.Execute("texture-delay helicopterhud 6\n" + drive::kAtTheWheel + drive::kOpenMenu);
+    session.Execute("texture-delay helicopterhud 6\n" + player::kAtTheWheel + player::kOpenMenu);
     const int opened = session.frame();
     std::vector<int> alphas = DrawnAlphas(session, 9);
     // Nothing is drawn while the second dictionary loads; it is asked for in every
@@ -89,7 +92,7 @@ TEST(Fade, DictionariesThatLoadLateHoldTheFadeAtZero) {
 
 TEST(Fade, AClosingDuringTheFadeInFadesDownFromWhereItStood) {
     sim::Session session;
-    session.Execute(drive::kAtTheWheel + drive::kOpenMenu);
+    session.Execute(player::kAtTheWheel + player::kOpenMenu);
     ASSERT_TRUE(RunUntilDrawnAt(session, 133));
     // Back in the frame that draws 146 and steps to 156.
     session.Execute("tap 80\n");
@@ -105,17 +108,103 @@ TEST(Fade, AClosedIdleMenuCostsNoCall) {
     const std::string onFoot =
         "leave\nrun 3\nexpect sequence GetPlayerPed GetVehiclePedIsUsing GetPedInVehicleSeat\n";
     const auto run =
-        sim::RunScenarioText(drive::kAtTheWheel + onFoot + "enter car driver\n" + drive::kOpenMenu +
-                             drive::kUntilShown + drive::Tap(drive::kBack) + drive::Frames(25) + onFoot);
+        sim::RunScenarioText(player::kAtTheWheel + onFoot + "enter car driver\n" + player::kOpenMenu +
+                             player::kUntilShown + player::Tap(player::kBack) + player::Frames(25) + onFoot);
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
 TEST(Fade, AMenuClosedBeforeItsTexturesLoadedReleasesNothing) {
-    const auto run = sim::RunScenarioText("texture-delay never\n" + drive::kAtTheWheel + drive::kOpenMenu +
-                                          drive::Tap(drive::kBack) + drive::Frames(30));
+    const auto run = sim::RunScenarioText("texture-delay never\n" + player::kAtTheWheel + player::kOpenMenu +
+                                          player::Tap(player::kBack) + player::Frames(30));
     ASSERT_TRUE(run.ok()) << run.Report();
     EXPECT_EQ(run.trace().Count("ReleaseStreamedTextureDict"), 0);
     EXPECT_EQ(run.trace().Count("DrawSprite"), 0);
+}
+
+// The calls of whole frames of an opening and a closing, each run of drawing folded
+// into "(drawn)", at the wheel of car 7 with the modifier up after the opening.
+const std::vector<std::string> kTrack = {"GetPlayerPed() -> 1", "GetVehiclePedIsUsing(1) -> 7",
+                                         "GetPedInVehicleSeat(7, -1) -> 1"};
+const std::vector<std::string> kDriving = {
+    "DisableControlAction(2, 99, 0)", "IsDisabledControlJustPressed(2, 99) -> 0",
+    "IsControlPressed(2, 99) -> 0",   "IsControlPressed(2, 75) -> 0",
+    "IsVehicleStopped(7) -> 1",       "SetVehicleBrakeLights(7, 1)",
+    "IsControlPressed(2, 99) -> 0",   "IsDisabledControlPressed(2, 99) -> 0"};
+
+// The menu pass: left, right, up, down and back claimed and asked in that order, then
+// both select controls withheld before either is asked.
+std::vector<std::string> Navigation(bool back) {
+    std::vector<std::string> out;
+    for (int control : {85, 74, 27, 19, 80}) {
+        out.push_back("DisableControlAction(2, " + std::to_string(control) + ", 0)");
+        out.push_back("IsDisabledControlJustPressed(2, " + std::to_string(control) + ") -> " +
+                      (control == 80 && back ? "1" : "0"));
+    }
+    for (const char* call :
+         {"DisableControlAction(2, 73, 0)", "DisableControlAction(2, 76, 0)",
+          "IsDisabledControlJustPressed(2, 73) -> 0", "IsDisabledControlJustPressed(2, 76) -> 0"}) {
+        out.push_back(call);
+    }
+    return out;
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& part : parts) {
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+TEST(Fade, TheWholeFramesOfAnOpeningAndAClosing) {
+    const std::string loaded[] = {"HasStreamedTextureDictLoaded(\"mphud\") -> 1",
+                                  "HasStreamedTextureDictLoaded(\"helicopterhud\") -> 1"};
+    const std::vector<std::string> bothLoaded = {loaded[0], loaded[1], loaded[0], loaded[1]};
+    const std::vector<std::string> released = {
+        "ReleaseStreamedTextureDict(\"mphud\")", "ReleaseStreamedTextureDict(\"helicopterhud\")",
+        "ReleaseStreamedTextureDict(\"mphud\")", "ReleaseStreamedTextureDict(\"helicopterhud\")"};
+    const auto run =
+        sim::RunScenarioText("vehicle car kind car handle 7\nenter car driver\nrun 1\n" + player::kOpenMenu +
+                             "run 23\n" + player::Tap(player::kBack) + "run 23\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    const auto frame = [&](int f) { return menu_reading::CallsAroundDrawing(run.trace(), f); };
+    // Frame 2 opens it: the shown tab's list is built first (LIGHTS asks the vehicle),
+    // then each menu takes the screen and asks for its dictionaries, the tab bar first.
+    const auto opening = frame(2);
+    const auto open = std::find(opening.begin(), opening.end(), "IsDisabledControlJustPressed(2, 27) -> 1");
+    ASSERT_NE(open, opening.end());
+    const std::vector<std::string> shown = {"GetScreenResolution(1920, 1080)",
+                                            "RequestStreamedTextureDict(\"mphud\", 1)",
+                                            "RequestStreamedTextureDict(\"helicopterhud\", 1)"};
+    EXPECT_EQ(std::vector<std::string>(open + 1, open + 14),
+              Joined({{"IsVehicleNeonLightEnabled(7, 0) -> 0", "IsVehicleNeonLightEnabled(7, 1) -> 0",
+                       "IsVehicleNeonLightEnabled(7, 2) -> 0", "IsVehicleNeonLightEnabled(7, 3) -> 0",
+                       "IsVehicleSirenOn(7) -> 0", "IsVehicleSearchlightOn(7) -> 0"},
+                      shown,
+                      shown,
+                      {"DisableControlAction(2, 85, 0)"}}));
+    // Frame 3 finds both dictionaries loaded for each menu and takes
+    // the first step from 0 without drawing; frame 4 draws.
+    EXPECT_EQ(frame(3), Joined({kTrack, bothLoaded, kDriving, Navigation(false)}));
+    EXPECT_EQ(frame(4), Joined({kTrack, {"(drawn)"}, kDriving, Navigation(false)}));
+    EXPECT_EQ(frame(26), Joined({kTrack, {"(drawn)"}, kDriving, Navigation(true)}));
+    // Frame 47 draws the last step and reaches 0: the menu pass no longer runs. Frame 48
+    // ends the fade: the tab bar's dictionaries are released, then the list's.
+    EXPECT_EQ(frame(46), Joined({kTrack, {"(drawn)"}, kDriving, Navigation(false)}));
+    EXPECT_EQ(frame(47), Joined({kTrack, {"(drawn)"}, kDriving}));
+    EXPECT_EQ(frame(48), Joined({kTrack, released, kDriving}));
+    EXPECT_EQ(frame(49), Joined({kTrack, kDriving}));
+}
+
+// Each menu asks for the second dictionary only once the first has loaded.
+TEST(Fade, TheSecondDictionaryIsAskedOnlyAfterTheFirst) {
+    const auto run = sim::RunScenarioText("vehicle car kind car handle 7\nenter car driver\nrun 1\n"
+                                          "texture-delay mphud 2\n" +
+                                          player::kOpenMenu + "run 2\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    const std::string notYet = "HasStreamedTextureDictLoaded(\"mphud\") -> 0";
+    EXPECT_EQ(menu_reading::CallsAroundDrawing(run.trace(), 3),
+              Joined({kTrack, {notYet, notYet}, kDriving, Navigation(false)}));
 }
 
 // A closing leaves the dictionaries to be released when its fade ends; an opening
@@ -132,9 +221,9 @@ class Reopen : public ::testing::TestWithParam<ReopenCase> {};
 TEST_P(Reopen, KeepsTheTexturesThroughItsFadeIn) {
     const ReopenCase& c = GetParam();
     sim::Session session;
-    session.Execute(c.beforeReopen + drive::kOpenMenu);
+    session.Execute(c.beforeReopen + player::kOpenMenu);
     const int reopened = session.frame();
-    session.Execute(drive::Frames(40));
+    session.Execute(player::Frames(40));
     ASSERT_TRUE(session.ok()) << session.error();
     EXPECT_EQ(Releases(session, reopened, session.frame()), 0);
     EXPECT_EQ(MenuAlpha(session.world().lastFrameDrawList()), 200);
@@ -145,11 +234,11 @@ TEST_P(Reopen, KeepsTheTexturesThroughItsFadeIn) {
 INSTANTIATE_TEST_SUITE_P(
     Menu, Reopen,
     ::testing::Values(ReopenCase{"DuringTheFadeOut",
-                                 drive::MenuShown() + drive::Tap(drive::kBack) + drive::Frames(5)},
+                                 player::MenuShown() + player::Tap(player::kBack) + player::Frames(5)},
                       // The dictionaries arrive after the closing; the menu never faded.
                       ReopenCase{"AfterAClosingBeforeTheTexturesLoaded",
-                                 "texture-delay 5\n" + drive::kAtTheWheel + drive::kOpenMenu +
-                                     drive::Tap(drive::kBack) + drive::Frames(10)}),
+                                 "texture-delay 5\n" + player::kAtTheWheel + player::kOpenMenu +
+                                     player::Tap(player::kBack) + player::Frames(10)}),
     [](const ::testing::TestParamInfo<ReopenCase>& param) { return param.param.name; });
 
 } // namespace

@@ -1,6 +1,7 @@
 // Working the menu: left and right move along the tabs, up and down through the
 // list, select acts on the selected item, back ends a focus or closes the menu.
-#include "menu_drive.h"
+#include "tests/support/menu_reading.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,16 @@
 
 namespace {
 
-using drive::Frames;
-using drive::kBack;
-using drive::kDown;
-using drive::kLeft;
-using drive::kRight;
-using drive::kSelect;
-using drive::kSelectAlt;
-using drive::kUp;
-using drive::Tap;
-using drive::Taps;
+using player::Frames;
+using player::kBack;
+using player::kDown;
+using player::kLeft;
+using player::kRight;
+using player::kSelect;
+using player::kSelectAlt;
+using player::kUp;
+using player::Tap;
+using player::Taps;
 
 // The tab the bar has come to rest on, after enough frames for any scroll.
 int TabAtRest(const sim::RunResult& run) {
@@ -39,10 +40,10 @@ class Moves : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(Moves, SelectTabAndItem) {
     const MoveCase& c = GetParam();
-    const auto run = sim::RunScenarioText(drive::MenuShown() + c.presses + Frames(40));
+    const auto run = sim::RunScenarioText(player::MenuShown() + c.presses + Frames(40));
     ASSERT_TRUE(run.ok()) << run.Report();
     EXPECT_EQ(TabAtRest(run), c.tab);
-    EXPECT_EQ(drive::SelectedRow(run.world().lastFrameDrawList()), c.selectedRow);
+    EXPECT_EQ(menu_reading::SelectedRow(run.world().lastFrameDrawList()), c.selectedRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,12 +78,12 @@ class TwoWay : public ::testing::TestWithParam<TwoWayCase> {};
 TEST_P(TwoWay, AppliesOncePerPress) {
     const TwoWayCase& c = GetParam();
     const std::string focus = Taps(kRight, c.tabsRight) + Taps(kDown, c.downs) + Tap(kSelect);
-    const auto run = sim::RunScenarioText(drive::MenuShown() + focus + Tap(c.press) + "expect car " +
+    const auto run = sim::RunScenarioText(player::MenuShown() + focus + Tap(c.press) + "expect car " +
                                           c.expectAfter + "\n" + Frames(1));
     ASSERT_TRUE(run.ok()) << run.Report();
     const int pressed = run.frames() - 1;
-    EXPECT_EQ(drive::CallsAfterSelect(run.trace(), pressed), std::vector<std::string>{c.call});
-    EXPECT_TRUE(drive::CallsAfterSelect(run.trace(), pressed + 1).empty()) << "once per press";
+    EXPECT_EQ(menu_reading::CallsAfterSelect(run.trace(), pressed), std::vector<std::string>{c.call});
+    EXPECT_TRUE(menu_reading::CallsAfterSelect(run.trace(), pressed + 1).empty()) << "once per press";
 }
 
 // Doors 0 and 2 open toward the left, every other door toward the right; windows
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         TwoWayCase{"BackRightWindowLowersOnLeft", 2, 3, kLeft, "window 3 down", "RollDownWindow(2, 3)"}),
     [](const ::testing::TestParamInfo<TwoWayCase>& param) { return param.param.name; });
 
-const std::string kFrontLeftDoorFocused = drive::MenuShown() + Tap(kRight) + Tap(kSelect);
+const std::string kFrontLeftDoorFocused = player::MenuShown() + Tap(kRight) + Tap(kSelect);
 
 TEST(Focus, ADoorOpensOnOnePressAndShutsOnTheOther) {
     const auto run =
@@ -131,10 +132,10 @@ TEST(Focus, SelectInThePassOfALeftPressAppliesNothing) {
 
 TEST(Focus, LeftAndRightTogetherApplyTheRightOnce) {
     // The front right door opens on right: the pass ends with the item set true.
-    const auto run = sim::RunScenarioText(drive::MenuShown() + Tap(kRight) + Tap(kDown) + Tap(kSelect) +
+    const auto run = sim::RunScenarioText(player::MenuShown() + Tap(kRight) + Tap(kDown) + Tap(kSelect) +
                                           Tap({kLeft, kRight}) + "expect car door 1 open\n");
     ASSERT_TRUE(run.ok()) << run.Report();
-    EXPECT_EQ(drive::CallsAfterSelect(run.trace(), run.frames()),
+    EXPECT_EQ(menu_reading::CallsAfterSelect(run.trace(), run.frames()),
               std::vector<std::string>{"SetVehicleDoorOpen(2, 1, 1, 0)"});
 }
 
@@ -146,19 +147,41 @@ TEST(Focus, UpAndDownEndTheFocus) {
     EXPECT_EQ(TabAtRest(run), 0) << "left went back to LIGHTS";
 }
 
+// Either of up and down alone ends the focus: the next left switches the tab
+// instead of working the item the selection moved to.
+TEST(Focus, UpAloneAndDownAloneEachEndTheFocus) {
+    for (int move : {kUp, kDown}) {
+        const auto run = sim::RunScenarioText(kFrontLeftDoorFocused + Tap(move) + Tap(kLeft) + Frames(30));
+        ASSERT_TRUE(run.ok()) << run.Report();
+        for (const char* native : {"SetVehicleDoorOpen", "SetVehicleDoorShut", "SetVehicleDoorsBreakable"}) {
+            EXPECT_EQ(run.trace().Count(native), 0) << native << " after " << move;
+        }
+        EXPECT_EQ(TabAtRest(run), 0) << "left went back to LIGHTS after " << move;
+    }
+}
+
+// A menu closed by leaving the car keeps its focus while it fades out; back in
+// the seat before the fade ends, back does nothing, so left still works the door.
+TEST(Focus, BackDuringTheFadeOutLeavesTheFocus) {
+    const auto run = sim::RunScenarioText(kFrontLeftDoorFocused + "leave\nrun 2\nenter car driver\nrun 1\n" +
+                                          Tap(kBack) + Tap(kLeft) + "expect car door 0 open\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
 TEST(Focus, BackEndsTheFocusBeforeItCloses) {
     sim::Session session;
     session.Execute(kFrontLeftDoorFocused + Frames(1) +
                     "expect drawn sprite \"helicopterhud\" \"hudarrow\"\n" + Tap(kBack) + Frames(5) +
                     "expect not drawn sprite \"helicopterhud\" \"hudarrow\"\n");
-    EXPECT_EQ(drive::MenuAlpha(session.world().lastFrameDrawList()), 200) << "still open";
+    EXPECT_EQ(menu_reading::MenuAlpha(session.world().lastFrameDrawList()), 200) << "still open";
     session.Execute(Tap(kBack) + Frames(3));
-    EXPECT_LT(drive::MenuAlpha(session.world().lastFrameDrawList()).value_or(200), 200) << "fading out";
+    EXPECT_LT(menu_reading::MenuAlpha(session.world().lastFrameDrawList()).value_or(200), 200)
+        << "fading out";
     EXPECT_TRUE(session.ok()) << (session.failures().empty() ? session.error() : session.failures().front());
 }
 
 TEST(Navigation, WorksWithTheModifierHeldAndNoComboFires) {
-    const auto run = sim::RunScenarioText(drive::kAtTheWheel + "hold 99\ntap 27\nrun 25\n" + Tap(kLeft) +
+    const auto run = sim::RunScenarioText(player::kAtTheWheel + "hold 99\ntap 27\nrun 25\n" + Tap(kLeft) +
                                           Tap(kRight) + Tap(kRight) + Frames(40) + "expect radio 0\n" +
                                           "expect car interior-light off\n");
     ASSERT_TRUE(run.ok()) << run.Report();
@@ -168,7 +191,7 @@ TEST(Navigation, WorksWithTheModifierHeldAndNoComboFires) {
 TEST(Navigation, KeepsWorkingDuringTheFadeOut) {
     // Back closes; while the menu fades, select still toggles the left indicator
     // and all seven menu controls stay withheld; back does nothing more.
-    const std::string closing = drive::MenuShown() + Tap(kBack) + Frames(3);
+    const std::string closing = player::MenuShown() + Tap(kBack) + Frames(3);
     const auto run = sim::RunScenarioText(closing + Tap(kSelect) + "expect car indicator left on\n" +
                                           "expect withheld 27 19 73 74 76 80 85\n" + Tap(kBack) + Frames(25) +
                                           "expect drawn nothing\n");
@@ -178,7 +201,7 @@ TEST(Navigation, KeepsWorkingDuringTheFadeOut) {
 
 TEST(Navigation, AFadingMenuLeavesTheHeldModifierToTheCombos) {
     // With the modifier held the combos run instead: 85 skips the radio.
-    const auto run = sim::RunScenarioText(drive::MenuShown() + Tap(kBack) + Frames(3) + "hold 99\n" +
+    const auto run = sim::RunScenarioText(player::MenuShown() + Tap(kBack) + Frames(3) + "hold 99\n" +
                                           Tap(kLeft) + "release 99\n" + Frames(30) + "expect radio 1\n");
     ASSERT_TRUE(run.ok()) << run.Report();
     EXPECT_EQ(run.trace().Count("SetVehicleIndicatorLights"), 0);
@@ -188,14 +211,14 @@ TEST(Navigation, TheOpeningFrameReadsNoMenuButton) {
     // The combos still run in that frame: 74 switches the interior light; the menu
     // opens on LIGHTS all the same.
     const auto run = sim::RunScenarioText(
-        drive::kAtTheWheel + "hold 99\ntap 27 74\nrun 1\n" + "expect car interior-light on\n" +
+        player::kAtTheWheel + "hold 99\ntap 27 74\nrun 1\n" + "expect car interior-light on\n" +
         "expect no call DisableControlAction 2 73 0\nrelease 99\n" + Frames(40));
     ASSERT_TRUE(run.ok()) << run.Report();
     EXPECT_EQ(TabAtRest(run), 0);
 }
 
 TEST(Navigation, ButtonsReachTheGameOnceTheMenuHasFaded) {
-    const auto run = sim::RunScenarioText(drive::MenuShown() + Tap(kBack) + Frames(22) +
+    const auto run = sim::RunScenarioText(player::MenuShown() + Tap(kBack) + Frames(22) +
                                           "expect not withheld 27 19 73 74 76 80 85\n");
     EXPECT_TRUE(run.ok()) << run.Report();
 }
@@ -204,7 +227,7 @@ TEST(DecidedChoices, AReopenedMenuStartsWithoutFocus) {
     // Leaving the car closes the menu on a focused door; back in the same car, the
     // first left switches the tab instead of working item 0.
     const auto run = sim::RunScenarioText(kFrontLeftDoorFocused + "leave\nrun 25\nenter car driver\nrun 1\n" +
-                                          drive::kOpenMenu + drive::kUntilShown + Tap(kLeft) + Frames(30) +
+                                          player::kOpenMenu + player::kUntilShown + Tap(kLeft) + Frames(30) +
                                           "expect car door 0 shut\n");
     ASSERT_TRUE(run.ok()) << run.Report();
     EXPECT_EQ(run.trace().Count("SetVehicleDoorOpen"), 0);
@@ -216,7 +239,7 @@ TEST(DecidedChoices, ATabChangeDropsAFocusTakenInTheSamePass) {
     // the list being left; on LIGHTS the next right must switch the tab again,
     // not the left indicator.
     const auto run =
-        sim::RunScenarioText(drive::MenuShown() + Tap(kRight) + Frames(30) + Tap({kLeft, kSelect}) +
+        sim::RunScenarioText(player::MenuShown() + Tap(kRight) + Frames(30) + Tap({kLeft, kSelect}) +
                              Frames(30) + Tap(kRight) + Frames(30) + "expect car indicator left off\n");
     ASSERT_TRUE(run.ok()) << run.Report();
     EXPECT_EQ(run.trace().Count("SetVehicleIndicatorLights"), 0);

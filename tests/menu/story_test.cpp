@@ -1,5 +1,5 @@
 // The menu's part of the story, read from the calls and the draw list alone.
-#include "menu_drive.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 
 namespace {
 
-using drive::Frames;
-using drive::kBack;
-using drive::kDown;
-using drive::kLeft;
-using drive::kRight;
-using drive::kSelect;
-using drive::Tap;
+using player::Frames;
+using player::kBack;
+using player::kDown;
+using player::kLeft;
+using player::kRight;
+using player::kSelect;
+using player::Tap;
 
 std::vector<std::string> MenuLines(const sim::RunResult& run) {
     std::vector<std::string> out;
@@ -30,9 +30,9 @@ std::vector<std::string> MenuLines(const sim::RunResult& run) {
 TEST(MenuStory, TellsOpeningTabsItemsFocusSelectionsAndClosing) {
     // Frame 1 at the wheel, frame 2 opens; the menu is first drawn in frame 4.
     const auto run =
-        sim::RunScenarioText(drive::kAtTheWheel + drive::kOpenMenu + Frames(10) + Tap(kDown) + Tap(kSelect) +
-                             Frames(3) + Tap(kRight) + Frames(3) + Tap(kSelect) + Frames(3) + Tap(kLeft) +
-                             Frames(3) + Tap(kBack) + Frames(3) + Tap(kBack) + Frames(25));
+        sim::RunScenarioText(player::kAtTheWheel + player::kOpenMenu + Frames(10) + Tap(kDown) +
+                             Tap(kSelect) + Frames(3) + Tap(kRight) + Frames(3) + Tap(kSelect) + Frames(3) +
+                             Tap(kLeft) + Frames(3) + Tap(kBack) + Frames(3) + Tap(kBack) + Frames(25));
     ASSERT_TRUE(run.ok()) << run.Report();
     EXPECT_EQ(MenuLines(run), (std::vector<std::string>{
                                   "frame    2menu: opens",
@@ -53,8 +53,8 @@ TEST(MenuStory, TellsOpeningTabsItemsFocusSelectionsAndClosing) {
 }
 
 TEST(MenuStory, TellsAClosingOnLeavingAndAReopening) {
-    const auto run = sim::RunScenarioText(drive::MenuShown() + "leave\nrun 5\nenter car driver\nrun 1\n" +
-                                          drive::kOpenMenu + Frames(3));
+    const auto run = sim::RunScenarioText(player::MenuShown() + "leave\nrun 5\nenter car driver\nrun 1\n" +
+                                          player::kOpenMenu + Frames(3));
     ASSERT_TRUE(run.ok()) << run.Report();
     const std::vector<std::string> lines = MenuLines(run);
     ASSERT_EQ(lines.size(), 7u);
@@ -66,7 +66,7 @@ TEST(MenuStory, TellsAClosingOnLeavingAndAReopening) {
 
 TEST(MenuStory, TellsTheListOfEachTabShown) {
     // Every unfinished tab is one caption; the list is told anew for each tab.
-    const auto run = sim::RunScenarioText(drive::MenuShown() + Tap(kLeft) + Tap(kLeft) + Frames(2));
+    const auto run = sim::RunScenarioText(player::MenuShown() + Tap(kLeft) + Tap(kLeft) + Frames(2));
     ASSERT_TRUE(run.ok()) << run.Report();
     const std::vector<std::string> lines = MenuLines(run);
     ASSERT_EQ(lines.size(), 7u);

@@ -1,8 +1,9 @@
 // The items of each tab, as the player sees them when walking down each list, and
 // the list table itself where what it keeps between builds is the point.
-#include "menu_drive.h"
+#include "sim/story/menu_story.h"
+#include "tests/support/player.h"
 
-#include "../../src/menu/menu_model.h"
+#include "menu/menu_model.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,12 @@
 
 namespace {
 
-using drive::Frames;
-using drive::kDown;
-using drive::kLeft;
-using drive::kRight;
-using drive::Tap;
-using drive::Taps;
+using player::Frames;
+using player::kDown;
+using player::kLeft;
+using player::kRight;
+using player::Tap;
+using player::Taps;
 
 struct Row {
     std::string label;
@@ -49,8 +50,8 @@ const std::vector<Row> kUnfinished = {{"In Development", -1, false}};
 TEST(TabContents, EveryTabListsItsItemsWithTheirStatesAtTheMoment) {
     sim::Session session;
     // Interior light on by the combo, neon tubes 1 and 3 and the search light on in the car.
-    session.Execute(drive::kAtTheWheel + "set car neon 1 on neon 3 on searchlight on\n" +
-                    "hold 99\ntap 74\nrun 1\nrelease 99\nrun 1\n" + drive::kOpenMenu + drive::kUntilShown);
+    session.Execute(player::kAtTheWheel + "set car neon 1 on neon 3 on searchlight on\n" +
+                    "hold 99\ntap 74\nrun 1\nrelease 99\nrun 1\n" + player::kOpenMenu + player::kUntilShown);
     const std::vector<std::vector<Row>> expected = {
         {{"Left Indicator", 1, false},
          {"Right Indicator", 1, false},
@@ -103,7 +104,7 @@ TEST(TabContents, EveryTabListsItsItemsWithTheirStatesAtTheMoment) {
 
 TEST(TabContents, LightsAskTheVehicleInListOrder) {
     const auto run =
-        sim::RunScenarioText(drive::kAtTheWheel + "set car neon 1 on siren on\n" + drive::kOpenMenu);
+        sim::RunScenarioText(player::kAtTheWheel + "set car neon 1 on siren on\n" + player::kOpenMenu);
     ASSERT_TRUE(run.ok()) << run.Report();
     std::vector<std::string> queries;
     for (const sim::CallRecord* call : run.trace().CallsIn(run.frames())) {
@@ -124,7 +125,7 @@ TEST(TabContents, AListShowsTheStateOfItsLastBuild) {
     // list shows it on until LIGHTS is built again.
     const std::string turn = "axis 63 200\nrun 25\naxis 63 127\nrun 2\nexpect car indicator left off\n";
     sim::Session session;
-    session.Execute(drive::MenuShown() + Tap(drive::kSelect) + turn + Frames(1));
+    session.Execute(player::MenuShown() + Tap(player::kSelect) + turn + Frames(1));
     EXPECT_TRUE(sim::ReadMenuPicture(session.world().lastFrameDrawList()).rows.front().on);
     session.Execute(Tap(kRight) + Tap(kLeft) + Frames(1));
     EXPECT_FALSE(sim::ReadMenuPicture(session.world().lastFrameDrawList()).rows.front().on);
@@ -135,13 +136,13 @@ TEST(TabContents, AListShowsTheStateOfItsLastBuild) {
 // entries and leave the rest, and the buttons' states, as they were.
 TEST(ListTable, ABuildLeavesWhatItDoesNotWrite) {
     sim::Session session;
-    session.Execute(drive::kAtTheWheel);
+    session.Execute(player::kAtTheWheel);
     auto* list = session.Global<MainMenu2>("itemList");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->itemCount, 1);
     EXPECT_STREQ(list->items[0].label, "In Development");
 
-    session.Execute(drive::kOpenMenu + Tap(kRight) + Frames(1));
+    session.Execute(player::kOpenMenu + Tap(kRight) + Frames(1));
     ASSERT_EQ(list->itemCount, 11);
     list->items[8].state = true; // "Close All Doors", a button: its state is not written
     list->items[0].state = true; // "Front Left Door" starts at 0 in every build
@@ -161,17 +162,17 @@ TEST(ListTable, ABuildLeavesWhatItDoesNotWrite) {
 
 TEST(ListTable, ATabNameMatchesOnlyItselfWholeAndInItsCase) {
     sim::Session session;
-    session.Execute(drive::kAtTheWheel);
+    session.Execute(player::kAtTheWheel);
     auto* bar = session.Global<MainMenu>("tabBar");
     auto* list = session.Global<MainMenu2>("itemList");
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(list, nullptr);
     for (const char* label : {"lights", "LIGHTS ", "LIGHT", "Section", "Item", ""}) {
         bar->tabs[0].label = label;
-        session.Execute(drive::kOpenMenu + Frames(3));
+        session.Execute(player::kOpenMenu + Frames(3));
         EXPECT_EQ(list->itemCount, 0) << '"' << label << '"';
         EXPECT_STREQ(list->items[0].label, "In Development") << "nothing written";
-        session.Execute(Tap(drive::kBack) + Frames(25));
+        session.Execute(Tap(player::kBack) + Frames(25));
     }
     bar->tabs[0].label = "LIGHTS";
     EXPECT_TRUE(session.ok()) << session.error();

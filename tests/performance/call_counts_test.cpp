@@ -1,7 +1,7 @@
 // How many native calls a frame makes in each state of play, counted from the
 // stages that run in it. Every frame of the state is counted, so a state that
 // drifts (a counter that moves and brings a call with it) shows too.
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // host's own work inside each native call), because the simulated game allocates
 // as it records the calls. Start-up, which opens the settings file, runs before
 // the first scriptWait and is not counted.
-#include "host/forwarding_backend.h"
-#include "scenario/session.h"
+#include "sim/host/forwarding_backend.h"
+#include "sim/scenario/session.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // (a million frames in all), every invariant checked after every frame. The same
 // test runs in the sanitizer build (scripts/test), where a stray read or write, an
 // overflow or an unaligned access stops it too.
-#include "soak/soak.h"
+#include "sim/soak/soak.h"
 
 #include <gtest/gtest.h>
 

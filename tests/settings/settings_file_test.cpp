@@ -1,6 +1,7 @@
 // The settings file as the player writes it, seen through what the plug-in then
 // does at the wheel of a car (handle 7).
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ Observed Observe(const std::string& lines, std::string* report) {
     }
     sim::Session session;
     Observed seen{};
-    session.Execute(text + "vehicle car kind car handle 7\nenter car driver\nrun 1\n");
+    session.Execute(text + player::kInCar);
     seen.brakeLights = !session.trace().CallsIn(1, "SetVehicleBrakeLights").empty();
     seen.manualEngine = !session.trace().CallsIn(1, "SetVehicleEngineOn").empty();
     const auto rightIndicator = [&] {
@@ -126,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsFile, ::testing::ValuesIn(kFiles),
 // The two settings without a key start on, whatever the file says.
 TEST(Settings, LeaveEngineOnAndNotificationsHaveNoKey) {
     const auto run = sim::RunScenarioText("setting [Settings]\nsetting canLeaveEngineOn=0\n"
-                                          "setting isNotifectionActive=0\n"
-                                          "vehicle car kind car handle 7\nenter car driver\nrun 1\n"
+                                          "setting isNotifectionActive=0\n" +
+                                          player::kInCar +
                                           "expect feed \"Velmarin V 1.4 By Tovrane [Gamepad Only]\"\n"
                                           "leave\nrun 1\nexpect feed \"Engine On\"\n");
     EXPECT_TRUE(run.ok()) << run.Report();

@@ -1,7 +1,7 @@
 // The float text fallbacks, which the WebAssembly build uses for lack of float
 // std::to_chars / std::from_chars, held against those functions here: any float
 // whose text differed would make the browser's trace differ from this one.
-#include "trace/float_chars.h"
+#include "sim/trace/float_chars.h"
 
 #include <gtest/gtest.h>
 

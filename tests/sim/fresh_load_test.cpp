@@ -1,7 +1,7 @@
 // Every run loads the plug-in afresh and unloads it at the end, so each run
 // starts from the plug-in's load-time globals, as a game start does.
-#include "host/plugin.h"
 #include "probe.h"
+#include "sim/host/plugin.h"
 
 #include <gtest/gtest.h>
 

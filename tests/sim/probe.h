@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fixtures/probe_kinds.h"
-#include "scenario/session.h"
+#include "sim/scenario/session.h"
 
 #include <string>
 

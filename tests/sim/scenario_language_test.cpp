@@ -71,7 +71,7 @@ expect drawn text "LIGHTS"
                     "scenario:13: 2 calls GetControlValue(2, *) in frames 1-2, not 0; its calls: "
                     "GetControlValue(2, 300) -> 127, GetControlValue(2, 300) -> 127",
                     "scenario:14: the calls in the last frame (2) were: GetControlValue(2, 300) -> 127, "
-                    "GetPlayerPed() -> 1",
+                    "GetPlayerPed() -> 1; call 1 should be GetPlayerPed",
                     "scenario:15: dictionary \"mphud\" is released",
                     "scenario:16: text \"LIGHTS\" was not drawn in the last frame"));
 }
@@ -88,6 +88,55 @@ expect no call DrawTextAt 0.13 0.46
 expect sequence GetControlValue BeginTextEntry AddTextComponentString SetTextScale DrawSprite DrawSprite DrawTextAt
 )");
     EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+// The probe's frame: GetControlValue, BeginTextEntry, AddTextComponentString,
+// SetTextScale, two DrawSprite, DrawTextAt. Bars make each step a call pattern.
+TEST(Scenario, SequencesAndOrdersOfCallPatterns) {
+    struct Case {
+        const char* expectation;
+        const char* failure; // nullptr: holds
+    };
+    const std::string frame = probe::Do(probe::kTextWithOthersBetween) + "run 1\n";
+    const std::string calls =
+        "the calls in the last frame (1) were: GetControlValue(2, 300) -> 5, BeginTextEntry(\"STRING\"), "
+        "AddTextComponentString(\"Front Left Door\"), SetTextScale(0.3, 0.5), DrawSprite(\"helicopterhud\", "
+        "\"hud_corner\", 0.1, 0.5, 0.01, 0.02, -45, 255, 255, 255, 200), DrawSprite(\"helicopterhud\", "
+        "\"hud_corner\", 0.1, 0.5, 0.01, 0.02, -45, 255, 255, 255, 200), DrawTextAt(0.13, 0.45)";
+    for (const Case& c : {
+             Case{"expect sequence GetControlValue 2 300 -> 5 | BeginTextEntry \"STRING\" | "
+                  "AddTextComponentString | SetTextScale 0.3 0.5 | DrawSprite ... | DrawSprite * * 0.1 0.5 "
+                  "... | "
+                  "DrawTextAt 0.13 0.45",
+                  nullptr},
+             Case{"expect sequence GetControlValue | BeginTextEntry | AddTextComponentString | SetTextScale "
+                  "0.3 0.5 | DrawSprite | DrawSprite | DrawTextAt 0.13 0.46",
+                  "; call 7 should be DrawTextAt(0.13, 0.46)"},
+             Case{"expect sequence GetControlValue | BeginTextEntry", "; call 3 is one too many"},
+             Case{
+                 "expect sequence GetControlValue | BeginTextEntry | AddTextComponentString | SetTextScale | "
+                 "DrawSprite | DrawSprite | DrawTextAt | DrawTextAt",
+                 "; call 8 should be DrawTextAt"},
+             Case{"expect order SetTextScale | DrawSprite * * 0.1 ... | DrawTextAt in frame 1", nullptr},
+             Case{"expect order AddTextComponentString \"Front Left Door\" | DrawTextAt 0.13 0.45", nullptr},
+             Case{"expect order DrawSprite | DrawSprite | DrawSprite", "; first missing: DrawSprite"},
+             Case{"expect order DrawTextAt | SetTextScale", "; first missing: SetTextScale"},
+         }) {
+        const auto run = probe::Run(frame + c.expectation + "\n");
+        EXPECT_EQ(run.error, "") << c.expectation;
+        if (c.failure == nullptr) {
+            EXPECT_THAT(run.failures, ElementsAre()) << c.expectation;
+        } else {
+            EXPECT_THAT(run.failures, ElementsAre(std::string("scenario:3: ") + calls + c.failure))
+                << c.expectation;
+        }
+    }
+    const auto run = probe::Run(frame + "expect sequence GetControlValue | | DrawTextAt\n");
+    EXPECT_EQ(run.error, "scenario:3: a call is missing before a |");
+    const auto noBar =
+        probe::Run(frame + "expect sequence GetControlValue 2 300 | BeginTextEntry \"STRING\" 7 "
+                           "DrawTextAt\n");
+    EXPECT_EQ(noBar.failures.size(), 1u) << "a pattern goes up to the next bar";
 }
 
 TEST(Scenario, AFailedCallExpectationShowsTheCallsOfThatNative) {

@@ -1,7 +1,7 @@
 // The JSON trace: keys in a fixed order, arguments by meaning, floats as the
 // shortest decimal that reads back to the same single-precision value.
 #include "probe.h"
-#include "trace/trace.h"
+#include "sim/trace/trace.h"
 
 #include <gtest/gtest.h>
 

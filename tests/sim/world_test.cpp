@@ -1,6 +1,6 @@
 // The simulated game's own behaviour, driven straight through the native table.
-#include "world/natives.h"
-#include "world/world.h"
+#include "sim/world/natives.h"
+#include "sim/world/world.h"
 
 #include <gtest/gtest.h>
 

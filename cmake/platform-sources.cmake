@@ -1,0 +1,27 @@
+# The one rule for platform files, used by every CMakeLists.txt that gathers sources:
+# a file named *_linux.cpp, *_windows.cpp or *_web.cpp is built only for its platform,
+# every other file everywhere.
+#
+#   velmarin_platform_sources(OUT DIR...)  sets OUT to the .cpp files directly in each DIR
+#                                           (relative to the calling folder) for this build
+function(velmarin_platform_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND files ${found})
+  endforeach()
+  if(WIN32)
+    set(this_platform windows)
+  elseif(EMSCRIPTEN)
+    set(this_platform web)
+  else()
+    set(this_platform linux)
+  endif()
+  foreach(platform IN ITEMS linux windows web)
+    if(NOT platform STREQUAL this_platform)
+      list(FILTER files EXCLUDE REGEX "_${platform}\\.cpp$")
+    endif()
+  endforeach()
+  list(SORT files)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,107 @@
+// Reading the menu back from a frame's draw list and calls: texts, sprites,
+// opacities, the selected row, what a select applied.
+#pragma once
+
+#include "sim/story/menu_story.h"
+#include "sim/trace/trace.h"
+#include "tests/support/player.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace menu_reading {
+
+inline std::vector<const sim::DrawnText*> Texts(const sim::DrawList& draws) {
+    std::vector<const sim::DrawnText*> out;
+    for (const sim::DrawItem& item : draws) {
+        if (const auto* text = std::get_if<sim::DrawnText>(&item)) {
+            out.push_back(text);
+        }
+    }
+    return out;
+}
+
+inline std::vector<const sim::DrawnSprite*> Sprites(const sim::DrawList& draws,
+                                                    const std::string& texture = "") {
+    std::vector<const sim::DrawnSprite*> out;
+    for (const sim::DrawItem& item : draws) {
+        if (const auto* sprite = std::get_if<sim::DrawnSprite>(&item)) {
+            if (texture.empty() || sprite->texture == texture) {
+                out.push_back(sprite);
+            }
+        }
+    }
+    return out;
+}
+
+inline const sim::DrawnText* FindText(const sim::DrawList& draws, const std::string& text) {
+    for (const sim::DrawnText* drawn : Texts(draws)) {
+        if (drawn->text == text) {
+            return drawn;
+        }
+    }
+    return nullptr;
+}
+
+inline int Alpha(const sim::DrawnText& text) { return text.style.colour[3]; }
+inline int Alpha(const sim::DrawnSprite& sprite) { return sprite.colour[3]; }
+
+// The opacity the tab bar's upper band is drawn with, or none when the menu is not drawn.
+inline std::optional<int> MenuAlpha(const sim::DrawList& draws) {
+    for (const sim::DrawnSprite* sprite : Sprites(draws, "missionpassedgradient")) {
+        return Alpha(*sprite);
+    }
+    return std::nullopt;
+}
+
+// The selected item's label as the list draws it (its first row), or "" for none.
+inline std::string SelectedRow(const sim::DrawList& draws) {
+    const sim::MenuPicture picture = sim::ReadMenuPicture(draws);
+    return picture.rows.empty() ? "" : picture.rows.front().label;
+}
+
+// The frame's calls after the select controls were asked: what the pass applied
+// and, after a tab change, the rebuild of the list.
+inline std::vector<std::string> CallsAfterSelect(const sim::Trace& trace, int frame) {
+    std::vector<std::string> out;
+    bool after = false;
+    for (const sim::CallRecord* call : trace.CallsIn(frame)) {
+        if (after) {
+            out.push_back(call->Describe());
+        } else if (call->name() == std::string("IsDisabledControlJustPressed") && call->args.size() == 2 &&
+                   (call->args[1].i == player::kSelect || call->args[1].i == player::kSelectAlt)) {
+            // 76 is asked only when 73 was not pressed.
+            after = call->args[1].i == player::kSelectAlt || (call->result && *call->result != 0);
+        }
+    }
+    return out;
+}
+
+// A frame's calls as Describe() gives them, each run of text and sprite drawing
+// folded into one "(drawn)": what the menu does around its drawing, in order.
+inline std::vector<std::string> CallsAroundDrawing(const sim::Trace& trace, int frame) {
+    static const std::vector<std::string> kDrawing = {
+        "SetTextFont",    "SetTextScale",        "SetTextColour",     "SetTextWrap",
+        "SetTextCentre",  "SetTextProportional", "SetTextDropShadow", "SetTextEdge",
+        "BeginTextEntry", "DrawTextAt",          "DrawSprite"};
+    std::vector<std::string> out;
+    bool drawing = false;
+    for (const sim::CallRecord* call : trace.CallsIn(frame)) {
+        const std::string name = call->name();
+        const bool draws = std::find(kDrawing.begin(), kDrawing.end(), name) != kDrawing.end() ||
+                           (drawing && name == "AddTextComponentString");
+        if (draws && !drawing) {
+            out.push_back("(drawn)");
+        }
+        if (!draws) {
+            out.push_back(call->Describe());
+        }
+        drawing = draws;
+    }
+    return out;
+}
+
+} // namespace menu_reading
