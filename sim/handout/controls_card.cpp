@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace sim {
@@ -84,8 +85,8 @@ const LabelSpec kLabelSpecs[] = {
     {"D-pad up", Column::Left, 575, 0, 0, {843, 572}},
     {"D-pad left", Column::Left, 705, 0, 0, {803, 610}},
     {"D-pad down", Column::Left, 850, 0, 0, {845, 660}},
-    {"Back", Column::Fixed, 132, 590, 340, {895, 460}},
-    {"X", Column::Fixed, 132, 950, 390, {1096, 456}},
+    {"Back", Column::Fixed, 120, 585, 300, {895, 460}},
+    {"X", Column::Fixed, 120, 900, 440, {1096, 456}},
     {"D-pad right", Column::Fixed, 872, 660, 420, {905, 627}},
     {"RB", Column::Right, 330, 0, 0, {1270, 353}},
     {"Y", Column::Right, 435, 0, 0, {1182, 422}},
@@ -132,6 +133,12 @@ std::string Direction(const std::string& name) {
         }
     }
     return name.find("click") != std::string::npos ? "click" : "";
+}
+
+std::string Seconds(int frames, int fps) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(frames) / fps);
+    return text;
 }
 
 cairo_t* Scratch() {
@@ -244,7 +251,8 @@ double CardTextWidth(const std::string& text, bool bold) {
     return Width(cr, text);
 }
 
-CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const std::string& version) {
+CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const std::string& version,
+                              const PluginTimings* timings) {
     CardLayout layout;
     const PluginControl* modifier = nullptr;
     for (const PluginControl& control : controls) {
@@ -295,8 +303,16 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
                 uses.push_back({DirectionRank(direction), KindOf(control.use),
                                 UseText(control, direction, shownLayout)});
                 if (control.use == ControlUse::Modifier) {
-                    uses.push_back(
-                        {0, CardLineKind::Modifier, "tap it twice: the game has it while you hold it"});
+                    uses.push_back({0, CardLineKind::Modifier,
+                                    timings == nullptr
+                                        ? std::string("tap it twice: the game has it while you hold it")
+                                        : "tap it twice, within " + std::to_string(timings->doubleTapFrames) +
+                                              " frames: the game has it while you hold it"});
+                }
+                if (control.use == ControlUse::Driving && !control.whileHeld && timings != nullptr) {
+                    uses.push_back({0, CardLineKind::Driving,
+                                    "long: " + std::to_string(timings->exitLongFrames) + " frames or more, " +
+                                        Seconds(timings->exitLongFrames, 60) + " at 60 fps"});
                 }
             }
         }
@@ -341,7 +357,8 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
         }
         layout.labels.push_back(label);
     }
-    layout.legend = {40, 1030, 1840, 40};
+    // The legend stands in the top right corner, above the right column.
+    layout.legend = {kRightX, 112, kColumnWidth, 4 * 26};
     return layout;
 }
 
@@ -522,21 +539,19 @@ render::Image RenderControlsCard(const CardLayout& layout) {
         }
     }
 
-    // The legend: what each tag means.
-    double x = layout.legend.x;
-    const double baseline = layout.legend.y + 26;
+    // The legend: what each tag means, one tag a row.
     const std::pair<CardLineKind, std::string> keys[] = {
         {CardLineKind::Driving, "on its own, while you drive"},
         {CardLineKind::Modifier, "the modifier"},
         {CardLineKind::Combo, "while you hold " + modifier + " (the menu closed)"},
         {CardLineKind::Menu, "while the menu is open (" + modifier + " held or not)"},
     };
+    double baseline = layout.legend.y + 20;
     for (const auto& [kind, text] : keys) {
-        Tag(cr, kind, modifier, x, baseline);
+        Tag(cr, kind, modifier, layout.legend.x, baseline);
         cairo_set_source_rgb(cr, 0.80, 0.81, 0.84);
-        Text(cr, text, x + kTagWidth, baseline, false, 18);
-        SetFont(cr, false, 18);
-        x += kTagWidth + Width(cr, text) + 44;
+        Text(cr, text, layout.legend.x + kTagWidth, baseline, false, 18);
+        baseline += 26;
     }
     cairo_destroy(cr);
     cairo_surface_flush(image.surface());

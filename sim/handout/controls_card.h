@@ -68,7 +68,9 @@ struct CardLayout {
 inline constexpr double kCardFontSize = 20;   // label text, pixels
 inline constexpr double kCardLineHeight = 27; // pixels from line to line
 
-CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const std::string& version = "");
+// With `timings`, the exit button's and the double tap's labels give their frames.
+CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const std::string& version = "",
+                              const PluginTimings* timings = nullptr);
 render::Image RenderControlsCard(const CardLayout& layout);
 
 // The width of `text` in the card's label font (bold for the first line of a label).

@@ -26,7 +26,7 @@ struct BindingText {
 };
 
 const BindingText kBindingTexts[] = {
-    {&ControlBindings::modifierControl, ControlUse::Modifier, "hold it for the combos and the menu", false},
+    {&ControlBindings::modifierControl, ControlUse::Modifier, "hold for the combos and the menu", false},
     {&ControlBindings::openMenuControl, ControlUse::Combo, "open the menu", false},
     {&ControlBindings::radioSkipControl, ControlUse::Combo, "skip to the next radio track", false},
     {&ControlBindings::interiorLightControl, ControlUse::Combo, "interior light on / off", false},

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     }
     if (!cardOut.empty()) {
         const sim::render::Image card =
-            sim::RenderControlsCard(sim::LayOutControlsCard(controls, VELMARIN_VERSION));
+            sim::RenderControlsCard(sim::LayOutControlsCard(controls, VELMARIN_VERSION, &timings));
         if (!card.WritePng(cardOut, &error)) {
             std::cerr << "velmarin-handout: " << error << "\n";
             return 2;

@@ -80,7 +80,7 @@ struct Expected {
 };
 
 const Expected kExpected[] = {
-    {ControlUse::Modifier, "hold it", 99, 99, -1, false},
+    {ControlUse::Modifier, "hold for the combos", 99, 99, -1, false},
     {ControlUse::Combo, "open the menu", 27, 27, -1, false},
     {ControlUse::Combo, "skip to the next radio", 85, 85, -1, false},
     {ControlUse::Combo, "interior light", 74, 74, -1, false},

@@ -26,8 +26,17 @@ std::vector<sim::PluginControl> Controls() {
     return controls;
 }
 
+sim::PluginTimings Timings() {
+    sim::PluginTimings timings;
+    std::string error;
+    EXPECT_TRUE(sim::MeasurePluginTimings(&timings, &error)) << error;
+    return timings;
+}
+
+// The card as the package draws it: with the measured timings.
 const CardLayout& Layout() {
-    static const CardLayout layout = sim::LayOutControlsCard(Controls(), "1.4");
+    static const sim::PluginTimings timings = Timings();
+    static const CardLayout layout = sim::LayOutControlsCard(Controls(), "1.4", &timings);
     return layout;
 }
 
@@ -122,15 +131,24 @@ TEST(ControlsCard, ShowsEachUseOfAButtonWithItsKind) {
             if (std::count(label.buttons.begin(), label.buttons.end(), button) == 0) {
                 continue;
             }
-            for (const sim::CardLine& line : label.lines) {
-                if (line.kind == kind && line.text.find(text) != std::string::npos) {
+            // Each use with its wrapped lines joined again.
+            for (std::size_t i = 1; i < label.lines.size(); ++i) {
+                if (label.lines[i].kind != kind) {
+                    continue;
+                }
+                std::string use = label.lines[i].text;
+                for (std::size_t j = i + 1;
+                     j < label.lines.size() && label.lines[j].kind == sim::CardLineKind::Button; ++j) {
+                    use += " " + label.lines[j].text;
+                }
+                if (use.find(text) != std::string::npos) {
                     return true;
                 }
             }
         }
         return false;
     };
-    EXPECT_TRUE(has("X", sim::CardLineKind::Modifier, "hold it for the combos"));
+    EXPECT_TRUE(has("X", sim::CardLineKind::Modifier, "hold for the combos"));
     EXPECT_TRUE(has("X", sim::CardLineKind::Modifier, "tap it twice"));
     EXPECT_TRUE(has("D-pad up", sim::CardLineKind::Combo, "open the menu"));
     EXPECT_TRUE(has("D-pad up", sim::CardLineKind::Menu, "previous item"));
@@ -139,6 +157,8 @@ TEST(ControlsCard, ShowsEachUseOfAButtonWithItsKind) {
     EXPECT_TRUE(has("A", sim::CardLineKind::Menu, "select"));
     EXPECT_TRUE(has("RB", sim::CardLineKind::Menu, "select"));
     EXPECT_TRUE(has("Y", sim::CardLineKind::Driving, "get out"));
+    EXPECT_TRUE(has("Y", sim::CardLineKind::Driving, "long: 20 frames or more, 0.33 s at 60 fps"));
+    EXPECT_TRUE(has("X", sim::CardLineKind::Modifier, "tap it twice, within 14 frames: the game has it"));
     EXPECT_TRUE(has("right stick up", sim::CardLineKind::Combo, "up: open the hood"));
     EXPECT_TRUE(has("R3 (right stick click)", sim::CardLineKind::Combo, "click: shut all doors"));
     EXPECT_TRUE(has("left stick (left)", sim::CardLineKind::Driving, "steer left"));
