@@ -10,9 +10,13 @@
 //   velmarin-bench --frames STATE plugin|floor|straight N
 //                                         run N frames of one state inside
 //                                         CountedFrames, for callgrind's --toggle-collect
+//   velmarin-bench --cold [FRAMES]        single frames with cold caches (default 200 of each)
+//   velmarin-bench --paired [ROUNDS]      plug-in and floors in alternated short blocks
+//                                         (default 2000 rounds): the median ratio and its quartiles
 //   velmarin-bench --list-states          the states' names and what each is
 #include "frame_recording.h"
 #include "frame_states.h"
+#include "frame_timing.h"
 #include "native_replay.h"
 #include "straight_floor.h"
 
@@ -73,21 +77,10 @@ void PluginFrame(benchmark::State& timing, const FrameState* which) {
     timing.counters["natives"] = static_cast<double>(prepared->frame().calls.size());
 }
 
-// The state's straight-line floor; nullptr if the library has none (it is generated
-// from the same state list, so only a stale build lacks one).
-StraightReplay FindStraightReplay(const FrameState& state) {
-    for (std::size_t i = 0; i < kStraightFloorCount; ++i) {
-        if (std::string(kStraightFloors[i].state) == state.name) {
-            return kStraightFloors[i].replay;
-        }
-    }
-    return nullptr;
-}
-
 void StraightFrame(benchmark::State& timing, const FrameState* which) {
     std::string error;
     const PreparedState* prepared = Load(*which, &error);
-    const StraightReplay replay = FindStraightReplay(*which);
+    const StraightReplay replay = FindStraightReplay(which->name);
     if (prepared == nullptr || replay == nullptr) {
         timing.SkipWithError(prepared == nullptr ? error.c_str() : "no straight-line floor");
         return;
@@ -172,7 +165,7 @@ int Check() {
             problem = prepared->CheckFloor();
         }
         if (problem.empty()) {
-            const StraightReplay replay = FindStraightReplay(state);
+            const StraightReplay replay = FindStraightReplay(state.name);
             problem = replay == nullptr ? "no straight-line floor" : prepared->CheckStraightFloor(replay);
             problem = problem.empty() ? "" : "straight-line floor: " + problem;
         }
@@ -244,7 +237,7 @@ int Frames(const char* name, const std::string& which, long count) {
         const auto one = which == "plugin"  ? OnePluginFrame
                          : which == "floor" ? OneFloorFrame
                                             : OneStraightFrame;
-        const CountedRun run{prepared, &host, FindStraightReplay(*state)};
+        const CountedRun run{prepared, &host, FindStraightReplay(state->name)};
         if (run.straight == nullptr) {
             std::fprintf(stderr, "%s: no straight-line floor\n", name);
             return 2;
@@ -269,6 +262,12 @@ int main(int argc, char** argv) {
             std::printf("%s\t%s\n", state.name, state.summary);
         }
         return 0;
+    }
+    if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "--cold") {
+        return bench::ColdFrames(argc == 3 ? std::atoi(argv[2]) : 200);
+    }
+    if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "--paired") {
+        return bench::PairedBlocks(argc == 3 ? std::atoi(argv[2]) : 2000);
     }
     if (argc >= 2 && std::string(argv[1]) == "--frames") {
         if (argc != 5) {

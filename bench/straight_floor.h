@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // image: where the plug-in is loaded. Its strings and globals go to the natives as
 // pointers; the replay passes the same addresses, as offsets from image.
@@ -19,3 +20,14 @@ struct StraightFloor {
 
 extern "C" const StraightFloor kStraightFloors[];
 extern "C" const std::size_t kStraightFloorCount;
+
+// The straight-line floor of a state, or nullptr if the library has none (it is
+// generated from the same list of states, so only a stale build lacks one).
+inline StraightReplay FindStraightReplay(const char* state) {
+    for (std::size_t i = 0; i < kStraightFloorCount; ++i) {
+        if (std::string_view(kStraightFloors[i].state) == state) {
+            return kStraightFloors[i].replay;
+        }
+    }
+    return nullptr;
+}

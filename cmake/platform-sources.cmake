@@ -7,7 +7,9 @@
 function(velmarin_platform_sources out)
   set(files)
   foreach(dir IN LISTS ARGN)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE folder)
+    string(REGEX REPLACE "/$" "" folder "${folder}") # "." normalizes with a trailing "/"
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
     list(APPEND files ${found})
   endforeach()
   if(WIN32)

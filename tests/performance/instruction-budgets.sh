@@ -14,8 +14,8 @@ frames=500
 budgets=("OnFoot         79"     # 77, 31
          "Driving        263"    # 255, 119
          "ModifierHeld   747"    # 725, 464
-         "MenuAtRest     5801"   # 5,632, 3,508
-         "MenuFadingIn   6184")  # 6,004, 3,734
+         "MenuAtRest     4720"   # 4,583, 3,508
+         "MenuFadingIn   5124")  # 4,975, 3,734
 
 if ! command -v valgrind >/dev/null; then
     echo "SKIPPED: valgrind is not installed (scripts/install-deps test installs it)"

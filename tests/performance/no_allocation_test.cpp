@@ -213,8 +213,7 @@ std::string TourOfEveryState() {
     s += "hold 99\nrun 50\nrelease 99\n";                           // the modifier while the menu is open
     s += "tap 80\nrun 100\nexpect dictionary \"mphud\" released\n"; // closed: fade-out and release
     s += Open() + "run 5\ntap 80\nrun 60\n";                        // closed in the middle of its fade-in
-    s += "texture-delay 30\n" + Open() + "run 100\ntap 80\nrun 60\n";
-    s += "texture-delay never\n" + Open() + "run 100\ntap 80\nrun 30\ntexture-delay 0\n";
+    s += "texture-delay 30\n" + Open() + "run 100\ntap 80\nrun 60\ntexture-delay 0\n";
     // Leaving with the menu open: it closes and fades out on foot.
     s += Open() + "run 40\nleave\nrun 200\nexpect drawn nothing\n";
     // A long exit press (engine off), a short one (engine left running).
@@ -225,6 +224,24 @@ std::string TourOfEveryState() {
     // Other vehicles, straight from one driver's seat to the next.
     s += "enter jet driver\nrun 150\nenter chopper driver\nrun 150\nenter car driver\nrun 300\nleave\nrun "
          "100\n";
+    // The cargo deck instead of a trunk: kept from breaking off, opened, not loose.
+    s += "vehicle deck kind car model 0x15F27762\nenter deck driver\nset deck moving\nrun 10\n";
+    s += "hold 99\nrun 1\nhold 4\nrun 5\nrelease 4\nrelease 99\nrun 100\n";
+    s += "expect deck door 2 open\nexpect deck door 2 can-break off\nexpect deck door 2 loose off\n";
+    // One indicator alone through a hard turn: back at rest, the cancel switches it off.
+    s += "hold 99\ntap 68\nrun 1\nrelease 99\nrun 10\nexpect deck indicator left on\n";
+    s += "axis 63 220\nrun 30\naxis 63 127\nrun 5\nexpect deck indicator left off\n";
+    // A key message between frames.
+    s += "key 65\nrun 5\n";
+    // The settings tab: manual engine start on and notifications off, then a long
+    // exit press: the engine stays off and no notification is posted.
+    s += Open() + "run 30\nexpect drawn text \"Manual Engine Start\"\n"; // it opens on the tab it showed last
+    s += "tap 19\nrun 4\ntap 19\nrun 4\ntap 73\nrun 3\n";                // Manual Engine Start on
+    s += "tap 19\nrun 4\ntap 19\nrun 4\ntap 19\nrun 4\ntap 73\nrun 3\n"; // Show Notifections off
+    s += "tap 80\nrun 100\nhold 75\nrun 30\nrelease 75\nleave\nrun 100\nexpect feed empty\n";
+    s += "enter deck driver\nrun 100\nexpect deck engine off\n";
+    // Last, since the plug-in keeps asking for them: dictionaries that never load.
+    s += "texture-delay never\n" + Open() + "run 100\ntap 80\nrun 30\nleave\nrun 50\n";
     return s;
 }
 

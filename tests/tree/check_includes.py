@@ -5,8 +5,8 @@ Every quoted #include of the tree points down a layer or stays beside its file:
 
 - src/ (the plug-in) includes only its own headers, from its root ("host/...");
 - sim/ (the stand-in host) includes only "sim/..." headers of its own folder or of
-  a folder below it (the order is LAYERS below); the soak may read the plug-in's
-  headers for the layout of its objects;
+  a folder below it (the order is LAYERS below); the soak and the handout may
+  read the plug-in's headers for the layout of its objects;
 - win/ (the Windows side) includes "sim/..." and "win/...";
 - bench/ and tests/ include the plug-in's and the stand-in host's headers, and
   their own ("tests/support/...", or a file beside them);
@@ -22,7 +22,7 @@ import sys
 
 # The stand-in host's folders, lowest first: a folder may include its own headers
 # and those of the folders before it.
-LAYERS = ["gamepad", "world", "trace", "story", "host", "scenario", "render", "soak", "app"]
+LAYERS = ["files", "gamepad", "world", "trace", "story", "host", "scenario", "render", "soak", "handout", "app"]
 PLUGIN = {"host", "controls", "menu", "settings", "vehicle"}  # src/'s subsystems
 # What each part of the tree may include, besides files beside the including file.
 MAY_INCLUDE = {
@@ -33,7 +33,8 @@ MAY_INCLUDE = {
     "tests": {"plugin", "sim", "tests"},
     "tools": set(),
 }
-EXTRA = {("sim", "soak"): {"plugin"}}  # the soak reads the plug-in's object layout
+# The soak reads the plug-in's object layout, the handout its bindings' layout.
+EXTRA = {("sim", "soak"): {"plugin"}, ("sim", "handout"): {"plugin"}}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

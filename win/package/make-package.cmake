@@ -1,9 +1,11 @@
-# cmake -DPLUGIN=FILE -DSOURCE=DIR -DVERSION=V -DOUT=DIR -P make-package.cmake
+# cmake -DPLUGIN=FILE -DSOURCE=DIR -DEXTRAS=DIR -DVERSION=V -DOUT=DIR -P make-package.cmake
 #
 # Makes OUT/Velmarin-V.zip: the plug-in as built (the very file the Wine suite
 # tests), the example settings file and the player's guide, both with Windows
-# line ends and the version filled in. The files lie at the top of the zip, to
-# be put straight into the game folder.
+# line ends and the version filled in, the controls card and the menu's contact
+# sheet. The files lie at the top of the zip, to be put straight into the game
+# folder. EXTRAS is the Linux build's package-extras folder: the guide with its
+# controls and timings written from the plug-in, and the two pictures.
 set(name Velmarin-${VERSION})
 set(stage ${OUT}/${name})
 file(REMOVE_RECURSE ${stage})
@@ -13,12 +15,21 @@ if(old_packages)
 endif()
 file(MAKE_DIRECTORY ${stage})
 
+foreach(extra guide.txt controls-card.png menu-sheet.png)
+  if(NOT EXISTS ${EXTRAS}/${extra})
+    message(FATAL_ERROR "${EXTRAS}/${extra} is missing: build the default preset's velmarin_package_extras first")
+  endif()
+endforeach()
+
 file(COPY_FILE ${PLUGIN} ${stage}/Velmarin.asi)
 configure_file("${SOURCE}/Tovrane Velmarin.ini" "${stage}/Tovrane Velmarin.ini" @ONLY NEWLINE_STYLE CRLF)
-configure_file("${SOURCE}/Velmarin Guide.txt" "${stage}/Velmarin Guide.txt" @ONLY NEWLINE_STYLE CRLF)
+configure_file(${EXTRAS}/guide.txt "${stage}/Velmarin Guide.txt" @ONLY NEWLINE_STYLE CRLF)
+file(COPY_FILE ${EXTRAS}/controls-card.png "${stage}/Velmarin Controls.png")
+file(COPY_FILE ${EXTRAS}/menu-sheet.png "${stage}/Velmarin Menu.png")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT}/${name}.zip --format=zip
-                        Velmarin.asi "Tovrane Velmarin.ini" "Velmarin Guide.txt"
+                        Velmarin.asi "Tovrane Velmarin.ini" "Velmarin Guide.txt" "Velmarin Controls.png"
+                        "Velmarin Menu.png"
                 WORKING_DIRECTORY ${stage} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cannot write ${OUT}/${name}.zip")
