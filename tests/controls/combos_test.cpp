@@ -52,6 +52,10 @@ const ComboCase kCombos[] = {
      "expect calls 4 RollUpWindow\nexpect no call RollDownWindows\n"
      "expect car window 0 up window 1 up window 2 up window 3 up\n",
      "Windows Rolled Up", "RollUpWindow 7 3"},
+    // Up then down again: the combo remembers that it raised them.
+    {"WindowsDownAgain", "tap 19\nrun 1\ntap 19\nrun 1\n", "tap 19",
+     "expect calls 1 RollDownWindows 7\nexpect no call RollUpWindow\n", "Windows Rolled Down",
+     "RollDownWindows 7"},
     {"LeftIndicatorOn", "", "tap 68",
      "expect call SetVehicleIndicatorLights 7 1 1\nexpect car indicator left on\n", nullptr},
     {"LeftIndicatorOff", "tap 68\nrun 1\n", "tap 68",
