@@ -24,7 +24,7 @@ enum class Shape : uint8_t { Circle, Rounded, Stick };
 
 // A button of the pad as drawn: the names of the controls table it stands for
 // (a stick stands for its directions and its click).
-struct ButtonSpec {
+struct ButtonShape {
     const char* shown;
     std::vector<const char*> names;
     CardRect box;
@@ -32,8 +32,8 @@ struct ButtonSpec {
     double r, g, b; // its colour when the plug-in uses it
 };
 
-const std::vector<ButtonSpec>& Buttons() {
-    static const std::vector<ButtonSpec> buttons = {
+const std::vector<ButtonShape>& Buttons() {
+    static const std::vector<ButtonShape> buttons = {
         {"LT", {"LT"}, {670, 300, 110, 30}, Shape::Rounded, 0.5, 0.5, 0.5},
         {"RT", {"RT"}, {1140, 300, 110, 30}, Shape::Rounded, 0.5, 0.5, 0.5},
         {"LB", {"LB"}, {650, 338, 150, 30}, Shape::Rounded, 0.75, 0.78, 0.82},
@@ -71,7 +71,7 @@ enum class Column : uint8_t { Left, Right, Fixed };
 
 // Where a label goes: a column (stacked top to bottom near the height it wants)
 // or a fixed box; its leader runs from the box to the anchor on the button.
-struct LabelSpec {
+struct LabelPlace {
     const char* button;
     Column column;
     double wantY; // the height the box's middle should be at (columns) or its top (fixed)
@@ -79,7 +79,7 @@ struct LabelSpec {
     CardPoint anchor;
 };
 
-const LabelSpec kLabelSpecs[] = {
+const LabelPlace kLabelPlaces[] = {
     {"LB", Column::Left, 330, 0, 0, {650, 353}},
     {"Left stick", Column::Left, 450, 0, 0, {708, 470}},
     {"D-pad up", Column::Left, 575, 0, 0, {843, 572}},
@@ -99,19 +99,19 @@ constexpr double kLeftX = 40;
 constexpr double kRightX = 1350;
 constexpr double kColumnWidth = 530;
 
-const ButtonSpec* SpecOf(const std::string& shown) {
-    for (const ButtonSpec& spec : Buttons()) {
-        if (shown == spec.shown) {
-            return &spec;
+const ButtonShape* ShapeNamed(const std::string& shown) {
+    for (const ButtonShape& shape : Buttons()) {
+        if (shown == shape.shown) {
+            return &shape;
         }
     }
     return nullptr;
 }
 
-const ButtonSpec* SpecCovering(const std::string& name) {
-    for (const ButtonSpec& spec : Buttons()) {
-        if (std::find(spec.names.begin(), spec.names.end(), name) != spec.names.end()) {
-            return &spec;
+const ButtonShape* ShapeCovering(const std::string& name) {
+    for (const ButtonShape& shape : Buttons()) {
+        if (std::find(shape.names.begin(), shape.names.end(), name) != shape.names.end()) {
+            return &shape;
         }
     }
     return nullptr;
@@ -268,15 +268,15 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
         "Hold " +
         x + " for the combos, then press a second button.";
 
-    for (const ButtonSpec& spec : Buttons()) {
-        layout.buttons.push_back({spec.names.front(), spec.box, false});
+    for (const ButtonShape& drawn : Buttons()) {
+        layout.buttons.push_back({drawn.names.front(), drawn.box, false});
     }
 
     double columnBottom[2] = {0, 0};
-    for (const LabelSpec& spec : kLabelSpecs) {
-        const ButtonSpec* button = SpecOf(spec.button);
+    for (const LabelPlace& place : kLabelPlaces) {
+        const ButtonShape* button = ShapeNamed(place.button);
         CardLabel label;
-        const double boxWidth = spec.column == Column::Fixed ? spec.fixedW : kColumnWidth;
+        const double boxWidth = place.column == Column::Fixed ? place.fixedW : kColumnWidth;
         const double textWidth = boxWidth - 2 * kPadding - kTagWidth;
         std::vector<LabelUse> uses;
         for (const PluginControl& control : controls) {
@@ -288,7 +288,7 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
                     continue;
                 }
                 const std::string name = ButtonOf(indices[which]);
-                if (SpecCovering(name) != button) {
+                if (ShapeCovering(name) != button) {
                     continue;
                 }
                 if (std::find(label.controls.begin(), label.controls.end(), indices[which]) ==
@@ -323,35 +323,35 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
                          [](const LabelUse& a, const LabelUse& b) { return a.rank < b.rank; });
         std::sort(label.controls.begin(), label.controls.end());
         label.lines.push_back(
-            {CardLineKind::Button, std::string(spec.button) + "   " + Indices(label.controls)});
+            {CardLineKind::Button, std::string(place.button) + "   " + Indices(label.controls)});
         for (const LabelUse& use : uses) {
             AddLine(label, use.kind, use.text, textWidth);
         }
         const double height =
             2 * kPadding + kTitleLine + kCardLineHeight * static_cast<double>(label.lines.size() - 1);
-        if (spec.column == Column::Fixed) {
-            label.box = {spec.fixedX, spec.wantY, boxWidth, height};
+        if (place.column == Column::Fixed) {
+            label.box = {place.fixedX, place.wantY, boxWidth, height};
         } else {
-            const int side = spec.column == Column::Left ? 0 : 1;
-            const double top = std::max(spec.wantY - height / 2, columnBottom[side] + kBoxGap);
+            const int side = place.column == Column::Left ? 0 : 1;
+            const double top = std::max(place.wantY - height / 2, columnBottom[side] + kBoxGap);
             label.box = {side == 0 ? kLeftX : kRightX, top, boxWidth, height};
             columnBottom[side] = top + height;
         }
         // The leader leaves the box on the side that faces the pad, level with the
         // anchor where it can, else from the nearest point of that side.
         const CardRect& box = label.box;
-        if (spec.column == Column::Left) {
-            label.from = {box.x + box.w, std::clamp(spec.anchor.y, box.y + 16, box.y + box.h - 16)};
-        } else if (spec.column == Column::Right) {
-            label.from = {box.x, std::clamp(spec.anchor.y, box.y + 16, box.y + box.h - 16)};
-        } else if (spec.anchor.y > box.y + box.h) {
-            label.from = {std::clamp(spec.anchor.x, box.x + 16, box.x + box.w - 16), box.y + box.h};
+        if (place.column == Column::Left) {
+            label.from = {box.x + box.w, std::clamp(place.anchor.y, box.y + 16, box.y + box.h - 16)};
+        } else if (place.column == Column::Right) {
+            label.from = {box.x, std::clamp(place.anchor.y, box.y + 16, box.y + box.h - 16)};
+        } else if (place.anchor.y > box.y + box.h) {
+            label.from = {std::clamp(place.anchor.x, box.x + 16, box.x + box.w - 16), box.y + box.h};
         } else {
-            label.from = {std::clamp(spec.anchor.x, box.x + 16, box.x + box.w - 16), box.y};
+            label.from = {std::clamp(place.anchor.x, box.x + 16, box.x + box.w - 16), box.y};
         }
-        label.anchor = spec.anchor;
+        label.anchor = place.anchor;
         for (CardButton& drawn : layout.buttons) {
-            if (SpecCovering(drawn.name) == button) {
+            if (ShapeCovering(drawn.name) == button) {
                 drawn.used = true;
             }
         }
@@ -444,12 +444,12 @@ void DrawPad(cairo_t* cr, const CardLayout& layout) {
     cairo_fill(cr);
 
     for (const CardButton& button : layout.buttons) {
-        const ButtonSpec* spec = SpecCovering(button.name);
+        const ButtonShape* look = ShapeCovering(button.name);
         const CardRect& r = button.box;
         const double dim = button.used ? 1.0 : 0.45;
-        if (spec->shape == Shape::Circle) {
+        if (look->shape == Shape::Circle) {
             cairo_arc(cr, r.x + r.w / 2, r.y + r.h / 2, r.w / 2, 0, 2 * M_PI);
-        } else if (spec->shape == Shape::Stick) {
+        } else if (look->shape == Shape::Stick) {
             cairo_arc(cr, r.x + r.w / 2, r.y + r.h / 2, r.w / 2, 0, 2 * M_PI);
             cairo_set_source_rgb(cr, 0.12, 0.13, 0.15);
             cairo_fill(cr);
@@ -457,18 +457,18 @@ void DrawPad(cairo_t* cr, const CardLayout& layout) {
         } else {
             RoundedRect(cr, r, 8);
         }
-        cairo_set_source_rgb(cr, spec->r * dim, spec->g * dim, spec->b * dim);
+        cairo_set_source_rgb(cr, look->r * dim, look->g * dim, look->b * dim);
         cairo_fill(cr);
         // Its name on it, where there is room.
-        std::string shown = spec->shown;
-        if (spec->shape == Shape::Stick) {
+        std::string shown = look->shown;
+        if (look->shape == Shape::Stick) {
             shown = shown == "Left stick" ? "L" : "R";
         } else if (shown.rfind("D-pad", 0) == 0 || shown == "Back" || shown == "Start") {
             shown = "";
         }
         if (!shown.empty()) {
             cairo_set_source_rgb(cr, 0.08, 0.09, 0.10);
-            SetFont(cr, true, spec->shape == Shape::Rounded ? 17 : 22);
+            SetFont(cr, true, look->shape == Shape::Rounded ? 17 : 22);
             cairo_text_extents_t extents;
             cairo_text_extents(cr, shown.c_str(), &extents);
             cairo_move_to(cr, r.x + (r.w - extents.x_advance) / 2, r.y + r.h / 2 + extents.height / 2);

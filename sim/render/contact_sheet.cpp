@@ -25,14 +25,22 @@ void Label(cairo_t* cr, const std::string& text, double x, double baseline, doub
 
 } // namespace
 
+void ContactSheetSize(int count, int* width, int* height) {
+    const int columns = std::clamp(count, 1, kSheetColumns);
+    const int rows = std::max(1, (count + columns - 1) / columns);
+    const int cellHeight = static_cast<int>(kThumbnailMaxHeight) + kCaptionHeight;
+    *width = kGap + columns * (kThumbnailWidth + kGap);
+    *height = kTitleHeight + rows * (cellHeight + kGap);
+}
+
 Image RenderContactSheet(const std::string& title, const std::vector<SheetPicture>& pictures,
                          Textures& textures) {
     const int count = static_cast<int>(pictures.size());
     const int columns = std::clamp(count, 1, kSheetColumns);
-    const int rows = std::max(1, (count + columns - 1) / columns);
     const int cellHeight = static_cast<int>(kThumbnailMaxHeight) + kCaptionHeight;
-    const int width = kGap + columns * (kThumbnailWidth + kGap);
-    const int height = kTitleHeight + rows * (cellHeight + kGap);
+    int width = 0;
+    int height = 0;
+    ContactSheetSize(count, &width, &height);
     Image sheet(width, height);
     if (!sheet.ok()) {
         return sheet;

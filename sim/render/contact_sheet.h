@@ -22,6 +22,9 @@ struct SheetPicture {
 inline constexpr int kSheetColumns = 4;
 inline constexpr int kThumbnailWidth = 640; // pixels; the height keeps the screen's shape
 
+// The sheet's size in pixels for COUNT pictures.
+void ContactSheetSize(int count, int* width, int* height);
+
 Image RenderContactSheet(const std::string& title, const std::vector<SheetPicture>& pictures,
                          Textures& textures);
 

@@ -1,5 +1,7 @@
 #include "sim/render/image.h"
 
+#include "sim/files/output_file.h"
+
 #include <cstring>
 #include <utility>
 
@@ -25,6 +27,17 @@ int Image::width() const { return pixels != nullptr ? cairo_image_surface_get_wi
 int Image::height() const { return pixels != nullptr ? cairo_image_surface_get_height(pixels) : 0; }
 bool Image::ok() const { return pixels != nullptr && cairo_surface_status(pixels) == CAIRO_STATUS_SUCCESS; }
 
+std::string Image::problem() const {
+    if (pixels == nullptr) {
+        return "no surface";
+    }
+    const cairo_status_t status = cairo_surface_status(pixels);
+    if (status == CAIRO_STATUS_INVALID_SIZE) {
+        return "too large (a picture has at most 32767 pixels a side)";
+    }
+    return cairo_status_to_string(status);
+}
+
 Pixel Image::At(int x, int y) const {
     if (!ok() || x < 0 || y < 0 || x >= width() || y >= height()) {
         return {};
@@ -45,15 +58,25 @@ Pixel Image::At(int x, int y) const {
 
 bool Image::WritePng(const std::filesystem::path& path, std::string* error) const {
     if (!ok()) {
-        *error = "no picture to write to " + path.string();
+        *error = "cannot make " + path.string() + ": " + problem();
         return false;
     }
-    const cairo_status_t status = cairo_surface_write_to_png(pixels, path.string().c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
+    OutputFile file(CleanupSlot::TemporaryPicture);
+    if (!file.Open(path, error)) {
+        return false;
+    }
+    const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<OutputFile*>(closure);
+        out->stream().write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
+        return out->ok() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    };
+    const cairo_status_t status = cairo_surface_write_to_png_stream(pixels, write, &file);
+    if (status != CAIRO_STATUS_SUCCESS && file.ok()) {
+        file.Abandon();
         *error = "cannot write " + path.string() + ": " + cairo_status_to_string(status);
         return false;
     }
-    return true;
+    return file.Commit(error);
 }
 
 } // namespace sim::render

@@ -28,9 +28,11 @@ class Image {
 
     int width() const;
     int height() const;
-    bool ok() const; // cairo could make the surface
+    bool ok() const;             // cairo could make the surface
+    std::string problem() const; // why not: "too large (at most 32767 pixels a side)", cairo's reason
     // The pixel's colour, not premultiplied; a pixel outside the picture is {}.
     Pixel At(int x, int y) const;
+    // Every write checked; the file appears under PATH only once written whole.
     bool WritePng(const std::filesystem::path& path, std::string* error) const;
 
     cairo_surface_t* surface() const { return pixels; }

@@ -43,6 +43,11 @@ bool PngPictures::Picture(const std::string& name, const std::string& caption, c
         return false;
     }
     const Image image = RenderFrame(draws, screenWidth, screenHeight, textures);
+    if (!image.ok()) {
+        *error = "cannot make the picture " + name + " of " + std::to_string(screenWidth) + " x " +
+                 std::to_string(screenHeight) + " pixels: " + image.problem();
+        return false;
+    }
     if (!Write(image, name, error)) {
         return false;
     }
@@ -67,7 +72,17 @@ bool PngPictures::ContactSheet(const std::string& name, const std::string& capti
         *error = "the contact sheet would overwrite the picture " + name;
         return false;
     }
-    return Write(RenderContactSheet(caption.empty() ? name : caption, pictures, textures), name, error);
+    const Image sheet = RenderContactSheet(caption.empty() ? name : caption, pictures, textures);
+    if (!sheet.ok()) {
+        int width = 0;
+        int height = 0;
+        ContactSheetSize(static_cast<int>(pictures.size()), &width, &height);
+        *error = "cannot make the contact sheet " + name + " of " + std::to_string(pictures.size()) +
+                 " pictures, " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels: " + sheet.problem();
+        return false;
+    }
+    return Write(sheet, name, error);
 }
 
 } // namespace sim::render

@@ -1,11 +1,9 @@
 // The scenario language: one command per line, looked up in a table. A command
 // that cannot be carried out stops the scenario; an expectation that does not
 // hold is reported (file:line and what was found) and the scenario goes on.
+#include "sim/files/input_file.h"
 #include "sim/scenario/lexer.h"
 #include "sim/scenario/session.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace sim {
 
@@ -21,9 +19,12 @@ class Line {
     std::string raw;
     std::vector<Token> words;
     std::size_t pos = 1; // after the command word
+    bool quiet = false;  // read ahead of the run: a mistake stops nothing yet
 
     bool Error(const std::string& message) {
-        session.StopScenario(where + ": " + message);
+        if (!quiet) {
+            session.StopScenario(where + ": " + message);
+        }
         return false;
     }
     void Fail(const std::string& message) { session.ExpectationFailed(where + ": " + message); }
@@ -271,6 +272,7 @@ struct Frames {
     int first = 0;
     int last = 0;
     std::string text;
+    bool whole = false; // in run, in all: a running total may stand for the frames
 };
 
 // "in last" (the default), "in frame N", "in frames A-B", "in run", "in all".
@@ -289,9 +291,9 @@ bool ReadFrames(Line& line, Frames* out) {
     }
     if (which == "run") {
         *out = {line.session.runFirstFrame(), now,
-                "frames " + std::to_string(line.session.runFirstFrame()) + "-" + std::to_string(now)};
+                "frames " + std::to_string(line.session.runFirstFrame()) + "-" + std::to_string(now), true};
     } else if (which == "all") {
-        *out = {1, now, "any frame"};
+        *out = {1, now, "any frame", true};
     } else if (which == "frame") {
         int32_t n = 0;
         if (!line.Int(&n, "frame number")) {
@@ -433,20 +435,26 @@ std::vector<const CallRecord*> CallsInFrames(const Trace& trace, const Frames& f
     return out;
 }
 
-std::string CallsOfNative(const std::vector<const CallRecord*>& calls, const NativeInfo* native) {
+std::string CallsOfNative(const std::vector<std::string>& described) {
     std::string out;
-    int shown = 0;
-    for (const CallRecord* record : calls) {
-        if (record->native == native) {
-            if (shown == 8) {
-                out += ", ...";
-                break;
-            }
-            out += (shown == 0 ? "" : ", ") + record->Describe();
-            ++shown;
+    for (std::size_t shown = 0; shown < described.size(); ++shown) {
+        if (shown == CallTally::kShown) {
+            out += ", ...";
+            break;
         }
+        out += (shown == 0 ? "" : ", ") + described[shown];
     }
     return out.empty() ? "no call of it at all" : "its calls: " + out;
+}
+
+std::string CallsOfNative(const std::vector<const CallRecord*>& calls, const NativeInfo* native) {
+    std::vector<std::string> described;
+    for (const CallRecord* record : calls) {
+        if (record->native == native && described.size() <= CallTally::kShown) {
+            described.push_back(record->Describe());
+        }
+    }
+    return CallsOfNative(described);
 }
 
 // --- set-up commands --------------------------------------------------------------------
@@ -482,13 +490,12 @@ bool SettingsFile(Line& line) {
     if (!line.Word(&path, "file") || !line.End()) {
         return false;
     }
-    std::ifstream in(line.session.Resolve(path), std::ios::binary);
-    if (!in) {
-        return line.Error("cannot read " + path);
+    std::string bytes;
+    std::string problem;
+    if (!ReadInputFile(line.session.Resolve(path), &bytes, &problem)) {
+        return line.Error("cannot read " + path + ": " + problem);
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    line.session.AddSettings(bytes.str());
+    line.session.AddSettings(bytes);
     return true;
 }
 
@@ -813,6 +820,12 @@ bool Run(Line& line) {
     if (frames < 1) {
         return line.Error("run at least one frame");
     }
+    const int last = line.session.options().maxFrames;
+    if (frames > last - line.session.frame()) {
+        return line.Error("a run of " + std::to_string(frames) + " frames from frame " +
+                          std::to_string(line.session.frame()) + " would pass frame " + std::to_string(last) +
+                          ", the last one a run can reach");
+    }
     return line.session.RunFrames(frames);
 }
 
@@ -959,17 +972,24 @@ bool ExpectCall(Line& line, int wantCount, bool atLeastOne) {
     if (!ReadCallPattern(line, &pattern) || !ReadFrames(line, &frames) || !line.End()) {
         return false;
     }
-    const auto calls = CallsInFrames(line.session.trace(), frames);
     int count = 0;
-    for (const CallRecord* record : calls) {
-        count += pattern.Matches(*record) ? 1 : 0;
+    std::string found;
+    const CallTally* tally = frames.whole ? line.session.CurrentTally() : nullptr;
+    if (tally != nullptr) {
+        count = tally->matches();
+        found = CallsOfNative(tally->calls());
+    } else {
+        const auto calls = CallsInFrames(line.session.trace(), frames);
+        for (const CallRecord* record : calls) {
+            count += pattern.Matches(*record) ? 1 : 0;
+        }
+        found = CallsOfNative(calls, pattern.native);
     }
     if (atLeastOne && count == 0) {
-        line.Fail("no call " + pattern.Text() + " in " + frames.text + "; " +
-                  CallsOfNative(calls, pattern.native));
+        line.Fail("no call " + pattern.Text() + " in " + frames.text + "; " + found);
     } else if (!atLeastOne && count != wantCount) {
         line.Fail(std::to_string(count) + " calls " + pattern.Text() + " in " + frames.text + ", not " +
-                  std::to_string(wantCount) + "; " + CallsOfNative(calls, pattern.native));
+                  std::to_string(wantCount) + "; " + found);
     }
     return true;
 }
@@ -1211,12 +1231,8 @@ const Command kCommands[] = {
 bool ExecuteLine(Session& session, const std::string& where, const std::string& text) {
     std::vector<Token> words;
     std::string problem;
-    // A setting line is taken raw: '#' and quotes are the settings file's business.
     const std::size_t first = text.find_first_not_of(" \t");
-    const bool rawLine = first != std::string::npos && (text.compare(first, 8, "setting ") == 0 ||
-                                                        text.compare(first, 12, "setting-raw ") == 0 ||
-                                                        text.compare(first, 8, "setting\t") == 0);
-    if (rawLine) {
+    if (IsSettingLine(text)) {
         words.push_back({text.substr(first, text.find_first_of(" \t", first) - first), false});
     } else if (!Tokenize(text, &words, &problem)) {
         session.StopScenario(where + ": " + problem);
@@ -1232,6 +1248,27 @@ bool ExecuteLine(Session& session, const std::string& where, const std::string& 
         }
     }
     return line.Error("unknown command " + line.words[0].text);
+}
+
+std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view text, bool perRun) {
+    std::vector<Token> words;
+    std::string problem;
+    if (!Tokenize(text, &words, &problem)) {
+        return nullptr;
+    }
+    Line line(session, "", std::string(text), std::move(words));
+    line.quiet = true;
+    line.pos = 0;
+    int32_t count = 0;
+    const bool counts =
+        line.Accept("expect") && (line.Accept("call") || (line.Accept("no") && line.Accept("call")) ||
+                                  (line.Accept("calls") && line.Int(&count, "call count")));
+    CallPattern pattern;
+    if (!counts || !ReadCallPattern(line, &pattern)) {
+        return nullptr;
+    }
+    return std::make_unique<CallTally>(
+        pattern.native, [pattern](const CallRecord& record) { return pattern.Matches(record); }, perRun);
 }
 
 } // namespace sim

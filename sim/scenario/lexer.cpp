@@ -59,6 +59,38 @@ bool ReadEscape(std::string_view text, std::size_t* i, std::string* out, std::st
 
 } // namespace
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        if (start == text.size()) {
+            break; // a final line end ends the last line; it starts no empty one
+        }
+    }
+    return lines;
+}
+
+bool IsSettingLine(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    const std::size_t end = line.find_first_of(" \t", first);
+    const std::string_view word = line.substr(first, end == std::string_view::npos ? end : end - first);
+    return word == "setting" || word == "setting-raw";
+}
+
 bool Tokenize(std::string_view line, std::vector<Token>* words, std::string* error) {
     words->clear();
     std::size_t i = 0;
@@ -147,6 +179,9 @@ std::optional<int32_t> ParseInt(std::string_view text) {
     std::string_view digits = text;
     if (!digits.empty() && digits[0] == '+') {
         digits.remove_prefix(1);
+        if (!digits.empty() && digits[0] == '-') {
+            return std::nullopt; // "+-5" is no number
+        }
     }
     int32_t value = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);

@@ -21,6 +21,16 @@ struct ScenarioLine {
     std::vector<Token> words;
 };
 
+// The lines of a scenario text, without their line ends: CR LF, LF and a CR
+// alone each end a line (as in the settings file). A UTF-8 byte-order mark at
+// the very start is no part of the first line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// Whether the line is a settings line (`setting` or `setting-raw` and a blank
+// or the end of the line), whose rest is taken raw: '#' and quotes are the
+// settings file's business.
+bool IsSettingLine(std::string_view line);
+
 // Splits one line into words: blanks separate them, "..." makes one word (with
 // escapes \" \\ \n \r \t \0 \xHH), and # outside quotes starts a comment.
 // Returns false with a message for an unterminated quote or a bad escape.

@@ -1,8 +1,12 @@
 #include "sim/scenario/session.h"
 
+#include "sim/files/input_file.h"
+#include "sim/files/platform.h"
+#include "sim/scenario/lexer.h"
+
+#include <cstdio>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 
 namespace sim {
@@ -30,21 +34,54 @@ std::string RunResult::Report() const {
 
 namespace {
 
-// A fresh, empty folder of our own under the system's temporary directory.
-fs::path MakeGameFolder(std::string* error) {
+constexpr const char* kGameFolderPrefix = "velmarin-game-";
+
+// "velmarin-game-PID-RANDOM" (16 hex digits) gives PID; anything else 0.
+long GameFolderOwner(const std::string& name) {
+    const std::string prefix = kGameFolderPrefix;
+    if (name.compare(0, prefix.size(), prefix) != 0) {
+        return 0;
+    }
+    const std::size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos || dash == prefix.size() || name.size() != dash + 17) {
+        return 0;
+    }
+    long pid = 0;
+    for (std::size_t i = prefix.size(); i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 100000000) {
+            return 0;
+        }
+        pid = pid * 10 + (name[i] - '0');
+    }
+    for (std::size_t i = dash + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return 0;
+        }
+    }
+    return pid;
+}
+
+// A fresh, empty folder of our own under the system's temporary directory,
+// named after this process and held by it (LockFolder) while the run lasts.
+fs::path MakeGameFolder(long* lock, std::string* error) {
     std::random_device seed;
-    std::mt19937_64 random(seed());
+    std::mt19937_64 random((static_cast<uint64_t>(seed()) << 32) ^ seed());
     std::error_code ec;
     const fs::path base = fs::temp_directory_path(ec);
     if (ec) {
         *error = "no temporary directory: " + ec.message();
         return {};
     }
+    RemoveStaleGameFolders(base);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[40];
-        std::snprintf(name, sizeof name, "velmarin-game-%016llx", static_cast<unsigned long long>(random()));
+        char name[64];
+        std::snprintf(name, sizeof name, "%s%ld-%016llx", kGameFolderPrefix, ProcessId(),
+                      static_cast<unsigned long long>(random()));
         const fs::path folder = base / name;
         if (fs::create_directory(folder, ec) && !ec) {
+            SetCleanupPath(CleanupSlot::GameFolder, folder);
+            *lock = LockFolder(folder);
             return folder;
         }
     }
@@ -53,14 +90,67 @@ fs::path MakeGameFolder(std::string* error) {
 }
 
 std::string ReadFile(const fs::path& path, bool* ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    *ok = static_cast<bool>(in) || in.eof();
-    return bytes.str();
+    std::string bytes;
+    std::string ignored;
+    *ok = ReadInputFile(path, &bytes, &ignored);
+    return bytes;
+}
+
+// The scenario's own words may hold any byte: control bytes are shown escaped.
+std::string Printable(const std::string& message) {
+    std::string out;
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
+
+void RemoveStaleGameFolders(const fs::path& temporaryDirectory) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temporaryDirectory, ec)) {
+        const long owner = GameFolderOwner(entry.path().filename().string());
+        std::error_code kind;
+        if (owner == 0 || owner == ProcessId() || !entry.is_directory(kind) || entry.is_symlink(kind)) {
+            continue;
+        }
+        if (ProcessGone(owner) && !FolderLocked(entry.path())) {
+            std::error_code ignored;
+            fs::remove_all(entry.path(), ignored);
+        }
+    }
+}
+
+// Which frames stay in memory in a bounded session: the current one, those the
+// scenario names, the frames of a run that a later "in run" looks at, or all.
+class Session::Retention final : public FrameRetention {
+  public:
+    bool Keep(int frame) const override {
+        if (everyFrame || (frame >= runFirst && frame <= runLast)) {
+            return true;
+        }
+        for (const FrameSpan& span : named) {
+            if (frame >= span.first && frame <= span.last) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool everyFrame = false;
+    std::vector<FrameSpan> named;
+    std::set<int> keptRuns;
+    int runFirst = 0; // frames of the latest run, while it is kept
+    int runLast = -1;
+};
 
 Session::Session(SessionOptions options)
     : sessionOptions(std::move(options)), host(std::make_unique<Host>(gameWorld, callTrace, &gameStory)) {
@@ -73,10 +163,11 @@ Session::Session(SessionOptions options)
     callTrace.SetKeep(sessionOptions.keepTrace);
     callTrace.StreamTo(sessionOptions.traceOut);
     gameStory.StreamTo(sessionOptions.storyOut);
+    gameStory.KeepLines(!sessionOptions.boundedMemory);
     std::error_code ec;
     launchDirectory = fs::current_path(ec);
     std::string problem;
-    folder = MakeGameFolder(&problem);
+    folder = MakeGameFolder(&folderLock, &problem);
     if (folder.empty()) {
         StopScenario(problem);
     }
@@ -86,7 +177,46 @@ Session::~Session() { Finish(); }
 
 const std::string& Session::error() const { return host->failed() ? host->error() : scenarioError; }
 
-void Session::ExpectationFailed(const std::string& message) { expectationFailures.push_back(message); }
+void Session::ExpectationFailed(const std::string& message) {
+    expectationFailures.push_back(Printable(message));
+}
+
+void Session::StopScenario(const std::string& message) {
+    if (scenarioError.empty()) {
+        scenarioError = Printable(message);
+    }
+}
+
+const CallTally* Session::CurrentTally() const {
+    auto it = tallies.find(currentLine);
+    return it != tallies.end() ? it->second.get() : nullptr;
+}
+
+void Session::PlanAhead(std::string_view text) {
+    const ScenarioPlan plan = ReadAhead(text);
+    retention = std::make_unique<Retention>();
+    retention->everyFrame = plan.keepEveryFrame;
+    retention->named = plan.namedFrames;
+    retention->keptRuns = plan.keptRuns;
+    callTrace.SetRetention(retention.get());
+    callTrace.ClearWatchers();
+    tallies.clear();
+    const std::vector<std::string_view> lines = SplitLines(text);
+    auto add = [&](int number, bool perRun) {
+        std::unique_ptr<CallTally> tally =
+            MakeCallTally(*this, lines[static_cast<std::size_t>(number - 1)], perRun);
+        if (tally != nullptr) {
+            callTrace.Watch(tally.get());
+            tallies[number] = std::move(tally);
+        }
+    };
+    for (int number : plan.runTallies) {
+        add(number, true);
+    }
+    for (int number : plan.allTallies) {
+        add(number, false);
+    }
+}
 
 bool Session::Start() {
     if (sessionOptions.pluginPath.empty()) {
@@ -96,8 +226,9 @@ bool Session::Start() {
     if (haveSettings) {
         std::ofstream out(folder / kSettingsFileName, std::ios::binary);
         out << settingsBytes;
+        out.close();
         if (!out) {
-            StopScenario("cannot write the settings file");
+            StopScenario("cannot write the settings file into the game folder " + folder.string());
             return false;
         }
     }
@@ -143,9 +274,26 @@ bool Session::RunFrames(int count) {
         return false;
     }
     firstFrameOfRun = host->frame() + 1;
+    if (retention != nullptr) {
+        const bool kept = retention->keptRuns.count(currentLine) != 0;
+        retention->runFirst = kept ? firstFrameOfRun : 0;
+        retention->runLast = kept ? host->frame() + count : -1;
+        callTrace.DropUnkeptBefore(host->frame());
+    }
+    for (auto& [number, tally] : tallies) {
+        tally->RunBegins();
+    }
+    std::ostream* const outputs[] = {sessionOptions.traceOut, sessionOptions.storyOut};
     for (int i = 0; i < count; ++i) {
         if (!host->RunFrame()) {
             return false;
+        }
+        for (std::ostream* out : outputs) {
+            if (out != nullptr && !*out) {
+                StopScenario(std::string(out == sessionOptions.traceOut ? "the trace" : "the story") +
+                             " could not be written, so the run stopped in frame " + std::to_string(frame()));
+                return false;
+            }
         }
     }
     return true;
@@ -165,39 +313,41 @@ bool Session::Execute(std::string_view text, const std::string& source) {
         StopScenario(source + ": the run has already finished");
         return false;
     }
-    int number = 0;
-    std::size_t start = 0;
-    while (start <= text.size() && !stopped()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string line(text.substr(start, end - start));
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        ++number;
-        if (!ExecuteLine(*this, source + ":" + std::to_string(number), line)) {
-            break;
-        }
-        if (end == text.size()) {
-            break;
-        }
-        start = end + 1;
+    if (sessionOptions.boundedMemory) {
+        PlanAhead(text);
     }
+    int number = 0;
+    for (std::string_view line : SplitLines(text)) {
+        if (stopped()) {
+            break;
+        }
+        currentLine = ++number;
+        if (!ExecuteLine(*this, source + ":" + std::to_string(number), std::string(line))) {
+            break;
+        }
+    }
+    currentLine = 0;
     return !stopped();
 }
 
-bool Session::ExecuteFile(const fs::path& path) {
-    bool ok = false;
-    const std::string text = ReadFile(path, &ok);
-    if (!ok || !fs::is_regular_file(path)) {
-        StopScenario("cannot read scenario " + path.string());
+bool Session::LoadFile(const fs::path& path) {
+    std::string problem;
+    if (!ReadInputFile(path, &loaded, &problem)) {
+        StopScenario("cannot read scenario " + path.string() + ": " + problem);
         return false;
     }
     if (sessionOptions.baseDir.empty()) {
         sessionOptions.baseDir = (launchDirectory / path).parent_path();
     }
+    return !stopped();
+}
+
+bool Session::ExecuteFile(const fs::path& path) {
+    if (!LoadFile(path)) {
+        return false;
+    }
+    const std::string text = std::move(loaded);
+    loaded.clear();
     return Execute(text, path.string());
 }
 
@@ -244,6 +394,9 @@ void Session::Finish() {
             }
         }
         fs::remove_all(folder, ec);
+        UnlockFolder(folderLock);
+        folderLock = -1;
+        ClearCleanupPath(CleanupSlot::GameFolder);
     }
     if (InstalledBackend() == host.get()) {
         InstallBackend(nullptr);

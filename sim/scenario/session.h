@@ -15,11 +15,15 @@
 #include "sim/host/host.h"
 #include "sim/host/plugin.h"
 #include "sim/scenario/pictures.h"
+#include "sim/scenario/read_ahead.h"
+#include "sim/scenario/tally.h"
 #include "sim/trace/story.h"
 #include "sim/trace/trace.h"
 #include "sim/world/world.h"
 
+#include <climits>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -33,9 +37,15 @@ std::string DefaultPluginPath();
 
 struct SessionOptions {
     std::string pluginPath = DefaultPluginPath();
-    std::ostream* storyOut = nullptr;       // the story as it happens
-    std::ostream* traceOut = nullptr;       // every call as a JSON line
-    bool keepTrace = true;                  // false: only the current frame's calls stay in memory
+    std::ostream* storyOut = nullptr; // the story as it happens
+    std::ostream* traceOut = nullptr; // every call as a JSON line
+    bool keepTrace = true;            // false: only the current frame's calls stay in memory
+    // Keeps in memory only what the scenario's later lines can look at, found by
+    // reading the text ahead (scenario/read_ahead.h), and no story lines: the
+    // runners' way, so a long run stays small. Each Execute reads its own text
+    // ahead; a text run later cannot look back at frames this one dropped.
+    bool boundedMemory = false;
+    int maxFrames = INT_MAX;                // a run that would pass this frame stops the scenario
     std::filesystem::path baseDir;          // relative paths in scenarios; default: the current directory
     PictureWriter* pictureWriter = nullptr; // draws the picture lines; none: they draw nothing
 };
@@ -69,6 +79,11 @@ class Session {
     // Returns false once the run has stopped (hard error or scenario error).
     bool Execute(std::string_view text, const std::string& source = "scenario");
     bool ExecuteFile(const std::filesystem::path& path);
+    // Reads a scenario file (a regular file of at most kMaxInputBytes) without
+    // running it, for a runner that looks at it first; then Execute(loadedText(),
+    // PATH). False once the run has stopped, with the reason as its error.
+    bool LoadFile(const std::filesystem::path& path);
+    const std::string& loadedText() const { return loaded; }
     // Ends the run: abandons the script, unloads the plug-in, checks that the
     // game folder holds nothing new, and removes it. Execute is refused after it.
     void Finish();
@@ -98,12 +113,12 @@ class Session {
         settingsBytes += bytes;
         haveSettings = true;
     }
-    void StopScenario(const std::string& message) {
-        if (scenarioError.empty()) {
-            scenarioError = message;
-        }
-    }
+    // Control bytes in a message (the scenario's own words) are shown escaped, \x00.
+    void StopScenario(const std::string& message);
     void ExpectationFailed(const std::string& message);
+    // The running total that reading ahead set up for the line now running, or
+    // nullptr (the frames are in the trace then).
+    const CallTally* CurrentTally() const;
     void Note(const std::string& line) { gameStory.Note(line); }
     int runFirstFrame() const { return firstFrameOfRun; }
     const SessionOptions& options() const { return sessionOptions; }
@@ -111,7 +126,9 @@ class Session {
     std::filesystem::path Resolve(const std::string& path) const;
 
   private:
+    class Retention;
     bool Start();
+    void PlanAhead(std::string_view text);
 
     SessionOptions sessionOptions;
     World gameWorld;
@@ -127,8 +144,13 @@ class Session {
     bool haveSettings = false;
     bool finished = false;
     int firstFrameOfRun = 0;
+    long folderLock = -1;
     std::string scenarioError;
     std::vector<std::string> expectationFailures;
+    std::string loaded;
+    int currentLine = 0;
+    std::unique_ptr<Retention> retention;
+    std::map<int, std::unique_ptr<CallTally>> tallies; // by line
 };
 
 RunResult RunScenarioText(std::string_view text, SessionOptions options = {});
@@ -136,6 +158,14 @@ RunResult RunScenarioFile(const std::filesystem::path& path, SessionOptions opti
 
 // Runs one scenario line (commands.cpp). Returns false if the run must stop.
 bool ExecuteLine(Session& session, const std::string& where, const std::string& line);
+// The running total for a call-count expectation line (commands.cpp), or nullptr
+// if the line is none; PER_RUN: it counts over the latest run, else over all.
+std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view line, bool perRun);
+
+// Game folders are "velmarin-game-PID-RANDOM" under the temporary directory.
+// Removes those whose process is gone (a run that was killed), leaving every
+// folder a live run holds.
+void RemoveStaleGameFolders(const std::filesystem::path& temporaryDirectory);
 
 inline constexpr const char* kSettingsFileName = "Tovrane Velmarin.ini";
 

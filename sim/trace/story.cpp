@@ -75,9 +75,11 @@ void Changes(const VehicleState& was, const VehicleState& now, std::vector<std::
 void Story::Tell(int frame, const std::string& line) {
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "frame %4d  ", frame);
-    allLines.push_back(prefix + line);
     if (stream != nullptr) {
-        *stream << allLines.back() << '\n';
+        *stream << prefix << line << '\n';
+    }
+    if (keepLines) {
+        allLines.push_back(prefix + line);
     }
 }
 

@@ -38,6 +38,7 @@ class Story {
   public:
     Story();
     void StreamTo(std::ostream* out) { stream = out; }
+    void KeepLines(bool keep) { keepLines = keep; } // off: lines() stays empty, the stream gets them all
     void AddHook(std::unique_ptr<StoryHook> hook) { hooks.push_back(std::move(hook)); }
 
     // A scenario input, told with the next frame.
@@ -53,6 +54,7 @@ class Story {
     std::vector<std::string> notes;
     std::vector<std::string> allLines;
     std::ostream* stream = nullptr;
+    bool keepLines = true;
 
     // The world as the previous frame left it.
     std::map<int32_t, VehicleState> vehicles;

@@ -128,10 +128,31 @@ void Trace::Add(CallRecord record) {
     if (stream != nullptr) {
         *stream << record.Json() << '\n';
     }
-    if (!keepRecords && !records.empty() && records.back().frame != record.frame) {
-        records.clear();
+    for (CallWatcher* watcher : watchers) {
+        watcher->See(record);
+    }
+    if (!records.empty() && records.back().frame != record.frame) {
+        // The frame before is over: drop its calls unless they are to stay.
+        const int ended = records.back().frame;
+        if (!keepRecords) {
+            records.clear();
+        } else if (retention != nullptr && !retention->Keep(ended)) {
+            auto first = std::lower_bound(records.begin(), records.end(), ended,
+                                          [](const CallRecord& r, int f) { return r.frame < f; });
+            records.erase(first, records.end());
+        }
     }
     records.push_back(std::move(record));
+}
+
+void Trace::DropUnkeptBefore(int frame) {
+    if (retention == nullptr) {
+        return;
+    }
+    records.erase(
+        std::remove_if(records.begin(), records.end(),
+                       [&](const CallRecord& r) { return r.frame < frame && !retention->Keep(r.frame); }),
+        records.end());
 }
 
 std::vector<const CallRecord*> Trace::CallsIn(int frame) const {

@@ -47,10 +47,31 @@ std::string FormatFloat(float value);
 std::string JsonString(const std::string& text);
 std::string HashText(uint64_t hash); // "0x" and 16 upper-case hex digits
 
+// Sees every call as it is recorded, kept or not (running totals).
+class CallWatcher {
+  public:
+    virtual ~CallWatcher() = default;
+    virtual void See(const CallRecord& record) = 0;
+};
+
+// Which frames' calls stay in memory once their frame is over.
+class FrameRetention {
+  public:
+    virtual ~FrameRetention() = default;
+    virtual bool Keep(int frame) const = 0;
+};
+
 class Trace {
   public:
     void Add(CallRecord record);
-    void SetKeep(bool keep) { keepRecords = keep; } // off: only the current frame is kept
+    // Off: only the current frame is kept. On (the default): every frame, unless
+    // a retention says which frames to keep besides the current one.
+    void SetKeep(bool keep) { keepRecords = keep; }
+    void SetRetention(const FrameRetention* which) { retention = which; }
+    // Drops the calls of every frame before FRAME that the retention no longer keeps.
+    void DropUnkeptBefore(int frame);
+    void Watch(CallWatcher* watcher) { watchers.push_back(watcher); }
+    void ClearWatchers() { watchers.clear(); }
     void StreamTo(std::ostream* out) { stream = out; }
 
     const std::vector<CallRecord>& all() const { return records; }
@@ -63,6 +84,8 @@ class Trace {
   private:
     std::vector<CallRecord> records;
     bool keepRecords = true;
+    const FrameRetention* retention = nullptr;
+    std::vector<CallWatcher*> watchers;
     std::ostream* stream = nullptr;
 };
 

@@ -12,9 +12,10 @@ source "$here/wine-env.sh"
 prefix=$(wine_prefix_from "$state")
 
 errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
+output=$(mktemp)
+trap 'rm -f "$errors" "$output"' EXIT
 status=0
-WINEPREFIX=$prefix wine_env "$wine64" "$@" >/dev/null 2>"$errors" || status=$?
+WINEPREFIX=$prefix wine_run "$output" "$errors" "$wine64" "$@" || status=$?
 cat "$errors"
 if [ "$status" -ne "$want_status" ]; then
     echo "exit status $status, expected $want_status" >&2

@@ -30,19 +30,12 @@ if [ $status -ne 0 ]; then
     echo "the scenario fails on Linux (exit status $status)" >&2
     exit 1
 fi
-# Now and then wine64 exits with status 1 before the program has started, saying
-# nothing (about once in a few thousand starts): the runner has not even opened its
-# trace then. Only that is retried; any run that got as far as the runner counts.
-for attempt in 1 2 3; do
-    status=0
-    rm -f "$out.wine.jsonl"
-    WINEPREFIX=$prefix wine_env "$wine64" "$runner" --trace "$out.wine.jsonl" "$scenario" \
-        >"$out.wine.story" 2>"$out.wine.err" || status=$?
-    if [ $status -eq 0 ] || [ -e "$out.wine.jsonl" ] || [ -s "$out.wine.story" ] || [ -s "$out.wine.err" ]; then
-        break
-    fi
-    echo "wine64 exited with status $status before the runner started (attempt $attempt)" >&2
-done
+# A start-up failure of wine64 is tried again (wine_run); any run that got as far
+# as the runner counts.
+status=0
+rm -f "$out.wine.jsonl"
+WINEPREFIX=$prefix wine_run "$out.wine.story" "$out.wine.err" "$wine64" "$runner" --trace "$out.wine.jsonl" \
+    "$scenario" || status=$?
 if [ $status -ne 0 ]; then
     cat "$out.wine.err" >&2
     echo "the scenario fails under Wine (exit status $status)" >&2

@@ -1,0 +1,40 @@
+// The little the stand-in host needs from the operating system, one file per
+// platform (platform_linux.cpp, platform_windows.cpp): process ids, a lock that
+// marks a game folder as in use, files created afresh, and removing what a run
+// leaves (its game folder, a temporary trace) when a signal ends the process.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+
+namespace sim {
+
+long ProcessId();
+// Whether no process with this id runs any more (false when unsure).
+bool ProcessGone(long pid);
+
+// Creates a file that must not exist yet, for writing; nullptr with errno set.
+std::FILE* CreateNewFile(const std::filesystem::path& path);
+
+// Marks a folder as in use by this process until UnlockFolder or the process
+// ends (on Linux an flock on the folder, released by the kernel at exit).
+// Returns a token for UnlockFolder, or -1.
+long LockFolder(const std::filesystem::path& folder);
+void UnlockFolder(long token);
+// Whether some process holds LockFolder on it (false where there is no lock).
+bool FolderLocked(const std::filesystem::path& folder);
+
+// What a fatal signal removes before the process ends: the temporary files being
+// written, then the game folder with everything in it. Set before they are made,
+// cleared once they are gone. The paths are copied into fixed buffers, so the
+// handler allocates nothing.
+enum class CleanupSlot { GameFolder, TemporaryTrace, TemporaryPicture, Count };
+void SetCleanupPath(CleanupSlot slot, const std::filesystem::path& path);
+void ClearCleanupPath(CleanupSlot slot);
+// Installs the handlers: on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT,
+// SIGSEGV, SIGBUS, SIGFPE and SIGILL (on Windows Ctrl-C, Ctrl-Break and the
+// signals its runtime knows) the paths are removed, then the signal does what it
+// would have done.
+void InstallExitCleanup();
+
+} // namespace sim

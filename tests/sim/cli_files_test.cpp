@@ -1,0 +1,269 @@
+// velmarin-sim on a user's own files: it never overwrites what a run reads, never
+// reports a failed write as success, reads only regular files of a sane size, and
+// leaves no half-written trace and no game folder behind.
+#include "cli.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli::Folder;
+using cli::Outcome;
+using ::testing::IsEmpty;
+
+const std::string kDrive = "vehicle car kind car\nenter car driver\nrun 3\n";
+
+// --- outputs that name an input ------------------------------------------------------
+
+struct RefusalCase {
+    const char* name;
+    std::map<std::string, std::string> files; // written into the folder first
+    std::vector<std::string> args;
+    const char* message; // stderr, FOLDER standing for the folder's absolute path
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, StatusSixtyFourNamesBothPathsAndTouchesNothing) {
+    const RefusalCase& c = GetParam();
+    Folder folder(std::string("refusal-") + c.name);
+    fs::create_directories(folder / "sub");
+    for (const auto& [name, bytes] : c.files) {
+        cli::Write(folder / name, bytes);
+    }
+    const auto before = folder.Files();
+    const Outcome run = cli::Run(folder, c.args);
+    std::string message = c.message;
+    const std::string placeholder = "FOLDER";
+    for (auto at = message.find(placeholder); at != std::string::npos; at = message.find(placeholder)) {
+        message.replace(at, placeholder.size(), folder.path().string());
+    }
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.err, message);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(folder.Files(), before) << "no input changed and no file was added";
+    EXPECT_THAT(folder.LeftInTemporary(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Refusal,
+    ::testing::Values(
+        RefusalCase{"TraceIsTheScenario",
+                    {{"mine.scn", kDrive}},
+                    {"--trace", "mine.scn", "mine.scn"},
+                    "velmarin-sim: the trace file mine.scn is the scenario mine.scn, which this run reads: "
+                    "not overwriting it\n"},
+        RefusalCase{"ScenarioBeforeTheTrace",
+                    {{"mine.scn", kDrive}},
+                    {"mine.scn", "--trace", "mine.scn"},
+                    "velmarin-sim: the trace file mine.scn is the scenario mine.scn, which this run reads: "
+                    "not overwriting it\n"},
+        RefusalCase{"TraceIsTheScenarioByAnotherPath",
+                    {{"mine.scn", kDrive}},
+                    {"--trace", "sub/../mine.scn", "./mine.scn"},
+                    "velmarin-sim: the trace file sub/../mine.scn is the scenario ./mine.scn, which this run "
+                    "reads: not overwriting it\n"},
+        RefusalCase{
+            "TraceIsTheSettingsFile",
+            {{"mine.scn", "settings-file my.ini\n" + kDrive},
+             {"my.ini", "[Settings]\r\nmanualEngineStart=1\r\n"}},
+            {"--trace", "my.ini", "mine.scn"},
+            "velmarin-sim: the trace file my.ini is the settings file my.ini (mine.scn:1), which this run "
+            "reads: not overwriting it\n"},
+        RefusalCase{
+            "TraceIsASettingsFileBesideAScenarioElsewhere",
+            {{"sub/drive.scn", "# the settings\nsettings-file ../my.ini\n" + kDrive},
+             {"my.ini", "[Settings]\r\n"}},
+            {"sub/drive.scn", "--trace", "my.ini"},
+            "velmarin-sim: the trace file my.ini is the settings file ../my.ini (sub/drive.scn:2), which "
+            "this run reads: not overwriting it\n"},
+        RefusalCase{
+            "PictureIsTheSettingsFile",
+            {{"mine.scn", "settings-file shot.png\n" + kDrive + "picture shot\n"},
+             {"shot.png", "[Settings]\r\n"}},
+            {"--pictures", ".", "mine.scn"},
+            "velmarin-sim: the picture FOLDER/shot.png is the settings file shot.png (mine.scn:1), which "
+            "this run reads: not overwriting it\n"},
+        RefusalCase{
+            "ContactSheetIsTheScenario",
+            {{"sheet.png", kDrive + "picture a\ncontact-sheet sheet\n"}},
+            {"--pictures", ".", "sheet.png"},
+            "velmarin-sim: the picture FOLDER/sheet.png is the scenario sheet.png, which this run reads: "
+            "not overwriting it\n"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& param) { return param.param.name; });
+
+TEST(Cli, TheTraceIsThePlugInRefused) {
+    Folder folder("plugin");
+    cli::Write(folder / "mine.scn", kDrive);
+    const fs::path plugin = folder / "copy.so";
+    fs::copy_file(VELMARIN_PLUGIN_PATH, plugin);
+    const auto before = folder.Files();
+    const Outcome run = cli::Run(folder, {"--plugin", "copy.so", "--trace", "copy.so", "mine.scn"});
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.err, "velmarin-sim: the trace file copy.so is the plug-in " + plugin.string() +
+                           ", which this run reads: not overwriting it\n");
+    EXPECT_EQ(folder.Files(), before);
+}
+
+// --- the trace is renamed into place only when it was written whole ----------------------
+
+TEST(Cli, AGoodRunReplacesTheTraceAndLeavesNoTemporaryFile) {
+    Folder folder("good-run");
+    cli::Write(folder / "mine.scn", kDrive);
+    cli::Write(folder / "t.jsonl", "an older trace\n");
+    const Outcome run = cli::Run(folder, {"--quiet", "--trace", "t.jsonl", "mine.scn"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto files = folder.Files();
+    EXPECT_EQ(files.size(), 2u) << "the scenario and the trace, nothing else";
+    const std::string trace = files.at("t.jsonl");
+    EXPECT_EQ(trace.rfind("{\"frame\":1,\"native\":\"GetPlayerPed\",", 0), 0u) << trace.substr(0, 80);
+    EXPECT_EQ(trace.back(), '\n');
+    EXPECT_THAT(folder.LeftInTemporary(), IsEmpty());
+}
+
+TEST(Cli, ATraceThroughALinkReplacesTheFileAndKeepsTheLink) {
+    Folder folder("link");
+    cli::Write(folder / "mine.scn", kDrive);
+    fs::create_directories(folder / "sub");
+    cli::Write(folder / "sub/real.jsonl", "old\n");
+    fs::create_symlink("sub/real.jsonl", folder / "t.jsonl");
+    const Outcome run = cli::Run(folder, {"--quiet", "--trace", "t.jsonl", "mine.scn"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(folder / "t.jsonl"));
+    EXPECT_NE(cli::Read(folder / "sub/real.jsonl"), "old\n");
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : folder.Files()) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"mine.scn", "sub", "sub/real.jsonl", "t.jsonl"}));
+}
+
+struct WriteFailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string stdoutPath; // "" captured, "-" closed
+    long fileSizeLimit;
+    const char* message;
+};
+
+void PrintTo(const WriteFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class WriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(WriteFailure, IsStatusTwoWithThePathAndTheReasonAndLeavesTheOldTrace) {
+    const WriteFailureCase& c = GetParam();
+    Folder folder(std::string("write-") + c.name);
+    // Enough frames that the trace passes the size limit with the menu open.
+    cli::Write(folder / "mine.scn", kDrive + "hold 99\ntap 27\nrun 1\nrelease 99\nrun 400\n");
+    cli::Write(folder / "t.jsonl", "the trace of a good run\n");
+    const auto before = folder.Files();
+    cli::Launch launch;
+    launch.args = c.args;
+    launch.stdoutPath = c.stdoutPath;
+    launch.fileSizeLimit = c.fileSizeLimit;
+    const Outcome run = cli::Run(folder, launch);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(folder.Files(), before) << "the old trace stays, no partial one beside it";
+    EXPECT_THAT(folder.LeftInTemporary(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, WriteFailure,
+    ::testing::Values(
+        WriteFailureCase{"TraceToAFullDevice",
+                         {"--quiet", "--trace", "/dev/full", "mine.scn"},
+                         "",
+                         -1,
+                         "velmarin-sim: cannot write /dev/full: No space left on device\n"},
+        WriteFailureCase{"TraceCutAtOneMebibyte",
+                         {"--quiet", "--trace", "t.jsonl", "mine.scn"},
+                         "",
+                         1 << 20,
+                         "velmarin-sim: cannot write t.jsonl: File too large\n"},
+        WriteFailureCase{"TraceIntoAMissingFolder",
+                         {"--quiet", "--trace", "no/t.jsonl", "mine.scn"},
+                         "",
+                         -1,
+                         "velmarin-sim: cannot write no/t.jsonl: No such file or directory\n"},
+        WriteFailureCase{"TraceIsAFolder",
+                         {"--quiet", "--trace", ".", "mine.scn"},
+                         "",
+                         -1,
+                         "velmarin-sim: cannot write .: it is a directory\n"},
+        WriteFailureCase{"StoryToAFullDevice",
+                         {"--trace", "t.jsonl", "mine.scn"},
+                         "/dev/full",
+                         -1,
+                         "velmarin-sim: cannot write the story to stdout: No space left on device\n"},
+        WriteFailureCase{"StoryToAClosedStdout",
+                         {"--trace", "t.jsonl", "mine.scn"},
+                         "-",
+                         -1,
+                         "velmarin-sim: cannot write the story to stdout: Bad file descriptor\n"}),
+    [](const ::testing::TestParamInfo<WriteFailureCase>& param) { return param.param.name; });
+
+// --- only regular files of a sane size are read ------------------------------------------------
+
+struct InputCase {
+    const char* name;
+    std::string scenarioArg;  // what is given as the scenario
+    std::string settingsPath; // "" or the settings-file of mine.scn
+    const char* message;
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
+class BadInput : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(BadInput, IsRefusedBeforeItIsReadWithStatusTwo) {
+    const InputCase& c = GetParam();
+    Folder folder(std::string("input-") + c.name);
+    fs::create_directories(folder / "dir");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
+    { std::ofstream big(folder / "big", std::ios::binary); }
+    fs::resize_file(folder / "big", (64u << 20) + 1); // sparse: nothing written
+    cli::Write(folder / "mine.scn", "settings-file " + c.settingsPath + "\n" + kDrive);
+    const auto before = folder.Files();
+    const Outcome run = cli::Run(folder, {"--quiet", "--trace", "t.jsonl", c.scenarioArg});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(folder.Files(), before) << "no trace is left by a run that could not start";
+    EXPECT_THAT(folder.LeftInTemporary(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, BadInput,
+    ::testing::Values(
+        InputCase{"ScenarioIsAFolder", "dir", "",
+                  "velmarin-sim: cannot read scenario dir: it is a directory, not a file\n"},
+        InputCase{
+            "ScenarioIsADevice", "/dev/zero", "",
+            "velmarin-sim: cannot read scenario /dev/zero: it is a character device, not a regular file\n"},
+        InputCase{"ScenarioIsAFifo", "fifo", "",
+                  "velmarin-sim: cannot read scenario fifo: it is a FIFO, not a regular file\n"},
+        InputCase{"ScenarioIsTooLarge", "big", "",
+                  "velmarin-sim: cannot read scenario big: it is larger than 64 MiB\n"},
+        InputCase{"ScenarioIsMissing", "gone.scn", "",
+                  "velmarin-sim: cannot read scenario gone.scn: No such file or directory\n"},
+        InputCase{"SettingsFileIsAFolder", "mine.scn", "dir",
+                  "velmarin-sim: mine.scn:1: cannot read dir: it is a directory, not a file\n"},
+        InputCase{"SettingsFileIsADevice", "mine.scn", "/dev/zero",
+                  "velmarin-sim: mine.scn:1: cannot read /dev/zero: it is a character device, not a regular "
+                  "file\n"},
+        InputCase{"SettingsFileIsAFifo", "mine.scn", "fifo",
+                  "velmarin-sim: mine.scn:1: cannot read fifo: it is a FIFO, not a regular file\n"},
+        InputCase{"SettingsFileIsTooLarge", "mine.scn", "big",
+                  "velmarin-sim: mine.scn:1: cannot read big: it is larger than 64 MiB\n"},
+        InputCase{"SettingsFileIsMissing", "mine.scn", "gone.ini",
+                  "velmarin-sim: mine.scn:1: cannot read gone.ini: No such file or directory\n"}),
+    [](const ::testing::TestParamInfo<InputCase>& param) { return param.param.name; });
+
+} // namespace

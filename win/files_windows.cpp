@@ -1,0 +1,122 @@
+#include "sim/files/platform.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+#include <cwchar>
+
+namespace sim {
+
+long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool ProcessGone(long pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) {
+        return GetLastError() == ERROR_INVALID_PARAMETER; // no such process
+    }
+    DWORD code = 0;
+    const bool gone = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    CloseHandle(process);
+    return gone;
+}
+
+std::FILE* CreateNewFile(const std::filesystem::path& path) {
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb");
+    if (file == nullptr) {
+        _close(fd);
+        _wunlink(path.c_str());
+    }
+    return file;
+}
+
+// The process id in the folder's name is the mark here: a folder lives in the
+// prefix's own temporary folder, which only processes of one wineserver see.
+long LockFolder(const std::filesystem::path&) { return 0; }
+void UnlockFolder(long) {}
+bool FolderLocked(const std::filesystem::path&) { return false; }
+
+namespace {
+
+constexpr int kSlots = static_cast<int>(CleanupSlot::Count);
+constexpr std::size_t kPathChars = 4096;
+
+wchar_t cleanupPaths[kSlots][kPathChars];
+volatile LONG cleanupSet[kSlots];
+volatile LONG cleaning = 0;
+
+void RemoveFolder(const wchar_t* path) {
+    wchar_t pattern[kPathChars + 4];
+    std::swprintf(pattern, kPathChars + 4, L"%ls\\*", path);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0) {
+                wchar_t file[kPathChars + MAX_PATH];
+                std::swprintf(file, kPathChars + MAX_PATH, L"%ls\\%ls", path, found.cFileName);
+                DeleteFileW(file);
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(path);
+}
+
+void Clean() {
+    if (InterlockedExchange(&cleaning, 1) != 0) {
+        return;
+    }
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (cleanupSet[slot] != 0 && slot != static_cast<int>(CleanupSlot::GameFolder)) {
+            DeleteFileW(cleanupPaths[slot]);
+        }
+    }
+    const int folder = static_cast<int>(CleanupSlot::GameFolder);
+    if (cleanupSet[folder] != 0) {
+        RemoveFolder(cleanupPaths[folder]); // the loaded plug-in stays: a later run's sweep takes it
+    }
+}
+
+void OnSignal(int signal) {
+    Clean();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+BOOL WINAPI OnConsoleEvent(DWORD) {
+    Clean();
+    return FALSE; // and then what the system does with it: end the process
+}
+
+} // namespace
+
+void SetCleanupPath(CleanupSlot slot, const std::filesystem::path& path) {
+    const int index = static_cast<int>(slot);
+    cleanupSet[index] = 0;
+    const std::wstring& text = path.native();
+    if (text.size() >= kPathChars) {
+        return;
+    }
+    std::memcpy(cleanupPaths[index], text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    cleanupSet[index] = 1;
+}
+
+void ClearCleanupPath(CleanupSlot slot) { cleanupSet[static_cast<int>(slot)] = 0; }
+
+void InstallExitCleanup() {
+    SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+    for (int signal : {SIGINT, SIGTERM, SIGABRT, SIGSEGV, SIGFPE, SIGILL}) {
+        std::signal(signal, &OnSignal);
+    }
+}
+
+} // namespace sim
