@@ -6,7 +6,7 @@
 
 #include "sim/host/backend.h"
 #include "sim/host/coroutine.h"
-#include "sim/trace/story.h"
+#include "sim/story/story.h"
 #include "sim/trace/trace.h"
 #include "sim/world/world.h"
 

@@ -17,7 +17,7 @@
 #include "sim/scenario/pictures.h"
 #include "sim/scenario/read_ahead.h"
 #include "sim/scenario/tally.h"
-#include "sim/trace/story.h"
+#include "sim/story/story.h"
 #include "sim/trace/trace.h"
 #include "sim/world/world.h"
 
@@ -158,7 +158,7 @@ RunResult RunScenarioFile(const std::filesystem::path& path, SessionOptions opti
 
 // Runs one scenario line (commands.cpp). Returns false if the run must stop.
 bool ExecuteLine(Session& session, const std::string& where, const std::string& line);
-// The running total for a call-count expectation line (commands.cpp), or nullptr
+// The running total for a call-count expectation line (expectations.cpp), or nullptr
 // if the line is none; PER_RUN: it counts over the latest run, else over all.
 std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view line, bool perRun);
 

@@ -3,7 +3,7 @@
 // calls and its draw list, so any runner of the plug-in tells the same story.
 #pragma once
 
-#include "sim/trace/story.h"
+#include "sim/story/story.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 // The story hooks every run uses, in the order they tell. A subsystem whose story
 // is read from the frame's calls and draw list (the menu) adds its hook here.
-#include "sim/trace/story.h"
+#include "sim/story/story.h"
 
 #include "sim/story/menu_story.h"
 

@@ -1,4 +1,4 @@
-#include "sim/trace/story.h"
+#include "sim/story/story.h"
 
 #include <cstdio>
 

@@ -1,0 +1,39 @@
+// Every command of the scenario language, by the file that carries it out; the
+// table in commands.cpp gives each its word.
+#pragma once
+
+#include "sim/scenario/line.h"
+
+namespace sim::commands {
+
+// setup_commands.cpp
+bool Setting(Line& line);
+bool SettingRaw(Line& line);
+bool SettingsFile(Line& line);
+bool VehicleCommand(Line& line);
+bool PedCommand(Line& line);
+bool PlayerCommand(Line& line);
+bool Enter(Line& line);
+bool Leave(Line& line);
+bool Seat(Line& line);
+bool Unseat(Line& line);
+bool Delete(Line& line);
+bool Hold(Line& line);
+bool Tap(Line& line);
+bool Release(Line& line);
+bool Axis(Line& line);
+bool Set(Line& line);
+bool TextureDelay(Line& line);
+bool Screen(Line& line);
+bool Result(Line& line);
+bool Key(Line& line);
+bool Run(Line& line);
+
+// picture_commands.cpp
+bool PictureCommand(Line& line);
+bool ContactSheetCommand(Line& line);
+
+// expectations.cpp
+bool Expect(Line& line);
+
+} // namespace sim::commands

@@ -1,0 +1,390 @@
+// The set-up commands: settings, the vehicles and peds of the scene and their
+// seats, the controls the player works, the game's side (texture delays, the
+// screen, forced results), key messages, and running frames.
+#include "sim/files/input_file.h"
+#include "sim/scenario/call_patterns.h"
+#include "sim/scenario/commands.h"
+#include "sim/scenario/properties.h"
+
+#include <optional>
+
+namespace sim::commands {
+
+namespace {
+
+bool SettingCommand(Line& line, bool withLineEnd) {
+    if (line.session.started()) {
+        return line.Error(
+            "settings lines must come before the first run: the plug-in reads them at start-up");
+    }
+    // The raw text after the command word, escapes decoded.
+    std::string text = line.raw;
+    const std::size_t command = text.find_first_not_of(" \t");
+    std::size_t start = text.find_first_of(" \t", command);
+    start = start == std::string::npos ? text.size() : text.find_first_not_of(" \t", start);
+    text = start == std::string::npos ? "" : text.substr(start);
+    std::string bytes;
+    std::string problem;
+    if (!Unescape(text, &bytes, &problem)) {
+        return line.Error(problem);
+    }
+    line.session.AddSettings(withLineEnd ? bytes + "\r\n" : bytes);
+    return true;
+}
+
+// Options "handle N" and "model HASH" (and for vehicles "kind K"), in any order.
+bool EntityOptions(Line& line, int32_t* handle, uint32_t* model, bool* haveModel, VehicleKind* kind) {
+    while (!line.AtEnd()) {
+        std::string option;
+        line.Word(&option, "option");
+        if (option == "handle") {
+            if (!line.Int(handle, "handle")) {
+                return false;
+            }
+            if (*handle == 0) {
+                return line.Error("handle 0 means none; give another");
+            }
+            if (line.world().HandleInUse(*handle)) {
+                return line.Error("handle " + std::to_string(*handle) + " is taken");
+            }
+        } else if (option == "model") {
+            if (!line.Hash(model, "model")) {
+                return false;
+            }
+            *haveModel = true;
+        } else if (option == "kind" && kind != nullptr) {
+            std::string k;
+            if (!line.Word(&k, "kind")) {
+                return false;
+            }
+            if (k == "car") {
+                *kind = VehicleKind::Car;
+            } else if (k == "plane") {
+                *kind = VehicleKind::Plane;
+            } else if (k == "heli") {
+                *kind = VehicleKind::Heli;
+            } else {
+                return line.Error("kind must be car, plane or heli, not " + k);
+            }
+        } else {
+            return line.Error("unknown option " + option);
+        }
+    }
+    return true;
+}
+
+// VEHICLE driver | VEHICLE passenger [N]
+bool SeatOf(Line& line, const Ped& ped) {
+    std::string vehicleName;
+    std::string seatName;
+    if (!line.Word(&vehicleName, "vehicle") || !line.Word(&seatName, "driver or passenger")) {
+        return false;
+    }
+    Vehicle* vehicle = line.VehicleNamed(vehicleName);
+    if (vehicle == nullptr) {
+        return false;
+    }
+    int32_t seat = kDriverSeat;
+    if (seatName == "passenger") {
+        seat = 0;
+        if (!line.AtEnd() && !line.Int(&seat, "passenger seat")) {
+            return false;
+        }
+        if (seat < 0) {
+            return line.Error("passenger seats are 0 and up");
+        }
+    } else if (seatName != "driver") {
+        return line.Error("expected driver or passenger, not " + seatName);
+    }
+    if (!line.End()) {
+        return false;
+    }
+    std::string problem;
+    if (!line.world().SeatPed(ped.handle, vehicle->handle, seat, &problem)) {
+        return line.Error(problem);
+    }
+    return true;
+}
+
+bool Controls(Line& line, const char* verb, bool (*apply)(World&, int32_t, std::string*)) {
+    if (line.AtEnd()) {
+        return line.Error("which controls?");
+    }
+    std::string note = std::string("input: ") + verb;
+    while (!line.AtEnd()) {
+        int32_t control = 0;
+        if (!line.Int(&control, "control index")) {
+            return false;
+        }
+        std::string problem;
+        if (!apply(line.world(), control, &problem)) {
+            return line.Error(problem);
+        }
+        note += " " + std::to_string(control);
+    }
+    line.session.Note(note);
+    return true;
+}
+
+} // namespace
+
+bool Setting(Line& line) { return SettingCommand(line, true); }
+
+bool SettingRaw(Line& line) { return SettingCommand(line, false); }
+
+bool SettingsFile(Line& line) {
+    if (line.session.started()) {
+        return line.Error("the settings file must be given before the first run");
+    }
+    std::string path;
+    if (!line.Word(&path, "file") || !line.End()) {
+        return false;
+    }
+    std::string bytes;
+    std::string problem;
+    if (!ReadInputFile(line.session.Resolve(path), &bytes, &problem)) {
+        return line.Error("cannot read " + path + ": " + problem);
+    }
+    line.session.AddSettings(bytes);
+    return true;
+}
+
+bool VehicleCommand(Line& line) {
+    std::string name;
+    if (!line.Word(&name, "vehicle name")) {
+        return false;
+    }
+    if (line.world().FindVehicleByName(name) != nullptr || line.world().FindPedByName(name) != nullptr) {
+        return line.Error(name + " is already named");
+    }
+    int32_t handle = 0;
+    uint32_t model = 0;
+    bool haveModel = false;
+    VehicleKind kind = VehicleKind::Car;
+    if (!EntityOptions(line, &handle, &model, &haveModel, &kind)) {
+        return false;
+    }
+    if (!haveModel) {
+        // A model of its own per kind, so the kind tests see the kind.
+        model = kind == VehicleKind::Plane  ? 0x504C414Eu
+                : kind == VehicleKind::Heli ? 0x48454C49u
+                                            : 0x43415221u;
+    }
+    std::string problem;
+    if (!line.world().RegisterModel(model, kind, &problem)) {
+        return line.Error(problem);
+    }
+    line.world().AddVehicle(name, handle != 0 ? handle : line.world().NewHandle(), model);
+    return true;
+}
+
+bool PedCommand(Line& line) {
+    std::string name;
+    if (!line.Word(&name, "ped name")) {
+        return false;
+    }
+    if (name == "player" || line.world().FindVehicleByName(name) != nullptr ||
+        line.world().FindPedByName(name) != nullptr) {
+        return line.Error(name + " is already named");
+    }
+    int32_t handle = 0;
+    uint32_t model = 0;
+    bool haveModel = false;
+    if (!EntityOptions(line, &handle, &model, &haveModel, nullptr)) {
+        return false;
+    }
+    line.world().AddPed(name, handle != 0 ? handle : line.world().NewHandle(), model);
+    return true;
+}
+
+bool PlayerCommand(Line& line) {
+    int32_t handle = 0;
+    if (!line.Accept("handle")) {
+        return line.Error("expected: player handle N");
+    }
+    if (!line.Int(&handle, "handle") || !line.End()) {
+        return false;
+    }
+    if (handle == 0 || (line.world().HandleInUse(handle) && handle != line.world().playerPed())) {
+        return line.Error("handle " + std::to_string(handle) + " is 0 or taken");
+    }
+    line.world().SetPlayerHandle(handle);
+    return true;
+}
+
+bool Enter(Line& line) { return SeatOf(line, line.world().player()); }
+
+bool Leave(Line& line) {
+    if (!line.End()) {
+        return false;
+    }
+    line.world().UnseatPed(line.world().playerPed());
+    return true;
+}
+
+bool Seat(Line& line) {
+    std::string pedName;
+    if (!line.Word(&pedName, "ped")) {
+        return false;
+    }
+    const Ped* ped = line.PedNamed(pedName);
+    return ped != nullptr && SeatOf(line, *ped);
+}
+
+bool Unseat(Line& line) {
+    std::string pedName;
+    if (!line.Word(&pedName, "ped") || !line.End()) {
+        return false;
+    }
+    const Ped* ped = line.PedNamed(pedName);
+    if (ped == nullptr) {
+        return false;
+    }
+    line.world().UnseatPed(ped->handle);
+    return true;
+}
+
+bool Delete(Line& line) {
+    std::string name;
+    if (!line.Word(&name, "vehicle") || !line.End()) {
+        return false;
+    }
+    Vehicle* vehicle = line.VehicleNamed(name);
+    return vehicle != nullptr && line.world().RemoveVehicle(vehicle->handle);
+}
+
+bool Hold(Line& line) {
+    return Controls(line, "hold", [](World& w, int32_t c, std::string* e) { return w.Hold(c, e); });
+}
+
+bool Tap(Line& line) {
+    return Controls(line, "tap", [](World& w, int32_t c, std::string* e) { return w.Tap(c, e); });
+}
+
+bool Release(Line& line) {
+    return Controls(line, "release", [](World& w, int32_t c, std::string*) {
+        w.Release(c);
+        return true;
+    });
+}
+
+bool Axis(Line& line) {
+    int32_t control = 0;
+    int32_t value = 0;
+    if (!line.Int(&control, "control index") || !line.Int(&value, "value") || !line.End()) {
+        return false;
+    }
+    line.world().SetControlValue(control, value);
+    line.session.Note("input: control " + std::to_string(control) + " reads " + std::to_string(value));
+    return true;
+}
+
+bool Set(Line& line) {
+    std::string name;
+    if (!line.Word(&name, "vehicle")) {
+        return false;
+    }
+    Vehicle* vehicle = line.VehicleNamed(name);
+    if (vehicle == nullptr) {
+        return false;
+    }
+    while (!line.AtEnd()) {
+        Property property;
+        if (!ReadProperty(line, vehicle->state, &property)) {
+            return false;
+        }
+        *property.field = property.value;
+    }
+    return true;
+}
+
+bool TextureDelay(Line& line) {
+    std::string first;
+    if (!line.Word(&first, "delay or dictionary")) {
+        return false;
+    }
+    std::string dictionary;
+    std::string delayText = first;
+    if (!line.AtEnd()) {
+        dictionary = first;
+        if (!line.Word(&delayText, "delay")) {
+            return false;
+        }
+    }
+    if (!line.End()) {
+        return false;
+    }
+    auto frames = delayText == "never" ? std::optional<int32_t>(-1) : ParseInt(delayText);
+    if (!frames) {
+        return line.Error("the delay is a number of frames or never, not " + delayText);
+    }
+    if (dictionary.empty()) {
+        line.world().SetTextureDelay(*frames);
+    } else {
+        line.world().SetTextureDelay(dictionary, *frames);
+    }
+    return true;
+}
+
+bool Screen(Line& line) {
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!line.Int(&width, "width") || !line.Int(&height, "height") || !line.End()) {
+        return false;
+    }
+    line.world().SetScreen(width, height);
+    return true;
+}
+
+bool Result(Line& line) {
+    std::string name;
+    if (!line.Word(&name, "native")) {
+        return false;
+    }
+    if (NativeNamed(line, name) == nullptr) {
+        return false;
+    }
+    if (line.Accept("off")) {
+        line.world().forcedResults.erase(name);
+        return line.End();
+    }
+    int32_t value = 0;
+    if (!line.Int(&value, "result") || !line.End()) {
+        return false;
+    }
+    line.world().forcedResults[name] = value;
+    return true;
+}
+
+// A key message for the plug-in's keyboard handler, delivered between frames as
+// the host's window procedure would (the handler must not call natives). With no
+// handler registered the key goes nowhere.
+bool Key(Line& line) {
+    int32_t code = 0;
+    if (!line.Int(&code, "key code") || !line.End()) {
+        return false;
+    }
+    const bool delivered = line.session.DeliverKey(static_cast<uint32_t>(code));
+    line.session.Note("input: key " + std::to_string(code) +
+                      (delivered ? "" : " (no keyboard handler to take it)"));
+    return !line.session.stopped();
+}
+
+bool Run(Line& line) {
+    int32_t frames = 0;
+    if (!line.Int(&frames, "frame count") || !line.End()) {
+        return false;
+    }
+    if (frames < 1) {
+        return line.Error("run at least one frame");
+    }
+    const int last = line.session.options().maxFrames;
+    if (frames > last - line.session.frame()) {
+        return line.Error("a run of " + std::to_string(frames) + " frames from frame " +
+                          std::to_string(line.session.frame()) + " would pass frame " + std::to_string(last) +
+                          ", the last one a run can reach");
+    }
+    return line.session.RunFrames(frames);
+}
+
+} // namespace sim::commands
