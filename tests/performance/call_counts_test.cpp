@@ -2,6 +2,7 @@
 // stages that run in it. Every frame of the state is counted, so a state that
 // drifts (a counter that moves and brings a call with it) shows too.
 #include "sim/scenario/session.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,7 @@ namespace {
 const std::string kDriving = "vehicle car kind car\nenter car driver\nset car moving\nrun 130\n";
 constexpr int kSettled = 131; // the first frame after kDriving
 
-// Hold the modifier, tap open, let the modifier go.
-const std::string kOpenMenu = "hold 99\ntap 27\nrun 1\nrelease 99\n";
+using player::kOpenMenu;
 
 std::string Describe(const sim::Trace& trace, int frame) {
     std::string out;

@@ -7,6 +7,7 @@
 // the first scriptWait and is not counted.
 #include "sim/host/forwarding_backend.h"
 #include "sim/scenario/session.h"
+#include "tests/support/player.h"
 
 #include <gtest/gtest.h>
 
@@ -183,8 +184,6 @@ std::string WorkItems(const std::string& kinds) {
     return lines;
 }
 
-std::string Open() { return "hold 99\ntap 27\nrun 1\nrelease 99\n"; }
-
 // Every state of play, each for many frames, and the moves between them.
 std::string TourOfEveryState() {
     std::string s = "vehicle car kind car\nvehicle jet kind plane\nvehicle chopper kind heli\nped bob\n";
@@ -204,7 +203,7 @@ std::string TourOfEveryState() {
     s += "hold 99\ntap 68\nrun 1\ntap 76\nrun 1\nrelease 99\n";
     s += "axis 63 220\nrun 30\naxis 63 127\nrun 5\naxis 64 220\nrun 30\naxis 64 127\nrun 60\n";
     // The menu: fade-in, rest, every tab and every item, and back round to LIGHTS.
-    s += Open() + "run 200\n";
+    s += player::kOpenMenu + "run 200\n";
     for (const char* kinds : {"ttttttttt", "wwwwwwwwbbt", "wwwwb", "p", "p", "p", "p", "p", "tttttt"}) {
         s += WorkItems(kinds) + "tap 74\nrun 30\n";
     }
@@ -212,10 +211,10 @@ std::string TourOfEveryState() {
     s += "tap 85\nrun 30\ntap 27\nrun 10\n";
     s += "hold 99\nrun 50\nrelease 99\n";                           // the modifier while the menu is open
     s += "tap 80\nrun 100\nexpect dictionary \"mphud\" released\n"; // closed: fade-out and release
-    s += Open() + "run 5\ntap 80\nrun 60\n";                        // closed in the middle of its fade-in
-    s += "texture-delay 30\n" + Open() + "run 100\ntap 80\nrun 60\ntexture-delay 0\n";
+    s += player::kOpenMenu + "run 5\ntap 80\nrun 60\n";             // closed in the middle of its fade-in
+    s += "texture-delay 30\n" + player::kOpenMenu + "run 100\ntap 80\nrun 60\ntexture-delay 0\n";
     // Leaving with the menu open: it closes and fades out on foot.
-    s += Open() + "run 40\nleave\nrun 200\nexpect drawn nothing\n";
+    s += player::kOpenMenu + "run 40\nleave\nrun 200\nexpect drawn nothing\n";
     // A long exit press (engine off), a short one (engine left running).
     s += "enter car driver\nrun 10\nhold 75\nrun 30\nrelease 75\nleave\nrun 100\n";
     s += "enter car driver\nrun 10\ntap 75\nrun 5\nleave\nrun 100\n";
@@ -235,13 +234,14 @@ std::string TourOfEveryState() {
     s += "key 65\nrun 5\n";
     // The settings tab: manual engine start on and notifications off, then a long
     // exit press: the engine stays off and no notification is posted.
-    s += Open() + "run 30\nexpect drawn text \"Manual Engine Start\"\n"; // it opens on the tab it showed last
+    s += player::kOpenMenu +
+         "run 30\nexpect drawn text \"Manual Engine Start\"\n";          // it opens on the tab it showed last
     s += "tap 19\nrun 4\ntap 19\nrun 4\ntap 73\nrun 3\n";                // Manual Engine Start on
     s += "tap 19\nrun 4\ntap 19\nrun 4\ntap 19\nrun 4\ntap 73\nrun 3\n"; // Show Notifections off
     s += "tap 80\nrun 100\nhold 75\nrun 30\nrelease 75\nleave\nrun 100\nexpect feed empty\n";
     s += "enter deck driver\nrun 100\nexpect deck engine off\n";
     // Last, since the plug-in keeps asking for them: dictionaries that never load.
-    s += "texture-delay never\n" + Open() + "run 100\ntap 80\nrun 30\nleave\nrun 50\n";
+    s += "texture-delay never\n" + player::kOpenMenu + "run 100\ntap 80\nrun 30\nleave\nrun 50\n";
     return s;
 }
 
