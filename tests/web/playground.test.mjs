@@ -90,6 +90,22 @@ test('the page loads and plays with no console error', async () => {
   await page.close();
 });
 
+test('pause stops the game and one frame runs exactly one', async () => {
+  const { page, errors } = await openPage();
+  await frames(page, 3);
+  await page.click('#pause');
+  const paused = await frame(page);
+  await page.waitForTimeout(300);
+  assert.equal(await frame(page), paused, 'no frame runs while paused');
+  await page.click('#step');
+  await page.click('#step');
+  assert.equal(await frame(page), paused + 2);
+  await page.click('#pause');
+  await frames(page, 3); // and resume goes on
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('with the keyboard the player gets in, holds the modifier and opens the menu', async () => {
   const { page, errors } = await openPage();
   await page.check('input[name=seat][value=out]');
@@ -193,6 +209,12 @@ test('the demo drive played in the page gives the Linux trace and story', async 
   const storyOnly = linuxStory.split('\n').filter((line) => line !== '' && !line.startsWith('velmarin-sim: ')).join('\n');
   assert.equal(run.story.trimEnd(), storyOnly);
   assert.ok(run.trace.split('\n').length > 1000);
+  // The download button hands over the same trace.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-trace')]);
+  assert.equal(download.suggestedFilename(), 'velmarin.trace.jsonl');
+  const saved = join(out, 'demo-drive.downloaded.jsonl');
+  await download.saveAs(saved);
+  assert.ok(readFileSync(saved, 'utf8') === run.trace, 'the downloaded trace is not the run\'s');
   assert.deepEqual(errors, []);
   await page.close();
 });

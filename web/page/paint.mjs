@@ -4,6 +4,7 @@
 // are the pictures' own stand-ins, written as PNG files by velmarin-textures.
 
 const FONT = '"DejaVu Sans"';
+const TEXT_LAYERS = 256; // texts kept drawn, the least recently used given up first
 
 export async function loadTextures(base) {
   const index = await (await fetch(`${base}/index.json`)).json();
@@ -29,10 +30,10 @@ export class Painter {
     this.canvas = canvas;
     this.ctx = canvas.getContext('2d');
     this.stock = stock;
-    this.layer = document.createElement('canvas'); // a text faded as one piece
-    this.layerCtx = this.layer.getContext('2d');
+    this.layerCtx = document.createElement('canvas').getContext('2d'); // measures texts
     this.tinted = new Map();
     this.metrics = new Map(); // em height -> the font's ascent and line height
+    this.texts = new Map();   // a text's look -> its layer, in order of use
     this.backdrop = null;     // the game view at the canvas's size
   }
 
@@ -129,50 +130,60 @@ export class Painter {
     return lines;
   }
 
+  // A text is drawn once into a small canvas of its own and laid on from there in
+  // every frame it stays the same (the menu at rest draws the same texts again and
+  // again): fading it as one layer, so that shadow, edge and fill do not show
+  // through each other, is then a single drawImage with the text's alpha.
   text(item) {
     if (item.emHeight <= 0 || item.emWidth <= 0) {
       return;
     }
+    const left = Math.floor(item.x);
+    const top = Math.floor(item.y);
+    const key = JSON.stringify([item.text, item.emWidth, item.emHeight, item.centre, item.room, item.fill.slice(0, 3),
+      item.shadow, item.shadowOffset, item.shadowColour, item.edgeWidth, item.edge,
+      Math.round((item.x - left) * 8), Math.round((item.y - top) * 8)]);
+    let layer = this.texts.get(key);
+    if (layer) {
+      this.texts.delete(key); // most recently used last
+    } else {
+      layer = this.renderText(item, item.x - left, item.y - top);
+      if (this.texts.size >= TEXT_LAYERS) this.texts.delete(this.texts.keys().next().value);
+    }
+    this.texts.set(key, layer);
     const ctx = this.ctx;
+    ctx.globalAlpha = item.fill[3];
+    ctx.drawImage(layer.canvas, left + layer.x, top + layer.y);
+    ctx.globalAlpha = 1;
+  }
+
+  // The text with its first line's anchor at (x, y) of a canvas just big enough,
+  // fully opaque; returns the canvas and where its corner lies from the anchor.
+  renderText(item, x, y) {
+    const measure = this.layerCtx;
     const squeeze = item.emWidth / item.emHeight; // the horizontal scale narrows or widens the glyphs
     const font = `${item.emHeight}px ${FONT}`;
-    ctx.font = font;
-    const width = (s) => ctx.measureText(s).width * squeeze;
-    const { ascent, height } = this.fontMetrics(ctx, item.emHeight);
+    measure.font = font;
+    const width = (s) => measure.measureText(s).width * squeeze;
+    const { ascent, height } = this.fontMetrics(measure, item.emHeight);
     const lines = Painter.lines(item, width);
     const placed = lines.map((line, i) => {
       const w = width(line);
-      return { line, left: item.x - (item.centre ? w / 2 : 0), baseline: item.y + ascent + i * height, w };
+      return { line, left: x - (item.centre ? w / 2 : 0), baseline: y + ascent + i * height, w };
     });
-
-    // Faded as one layer, so that shadow, edge and fill do not show through each
-    // other: drawn on a small canvas the size of the text's box, then laid on.
-    const faded = item.fill[3] < 1;
     const margin = height * 0.5 + item.shadowOffset + item.edgeWidth;
     const box = {
       x: Math.floor(Math.min(...placed.map((p) => p.left)) - margin),
-      y: Math.floor(item.y - margin),
-      w: Math.ceil(Math.max(...placed.map((p) => p.w)) + 2 * margin) + 2,
-      h: Math.ceil(height * lines.length + 2 * margin) + 2,
+      y: Math.floor(y - margin),
     };
-    let target = ctx;
-    let dx = 0;
-    let dy = 0;
-    if (faded) {
-      if (this.layer.width < box.w || this.layer.height < box.h) {
-        this.layer.width = Math.max(this.layer.width, box.w);
-        this.layer.height = Math.max(this.layer.height, box.h);
-      }
-      target = this.layerCtx;
-      target.setTransform(1, 0, 0, 1, 0, 0);
-      target.clearRect(0, 0, box.w, box.h);
-      target.font = font;
-      dx = -box.x;
-      dy = -box.y;
-    }
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.max(1, Math.ceil(Math.max(...placed.map((p) => p.left + p.w)) + margin) - box.x + 2);
+    canvas.height = Math.max(1, Math.ceil(y + height * lines.length + margin) - box.y + 2);
+    const target = canvas.getContext('2d');
+    target.font = font;
     const pass = (offset, draw) => {
       for (const p of placed) {
-        target.setTransform(squeeze, 0, 0, 1, p.left + offset + dx, p.baseline + offset + dy);
+        target.setTransform(squeeze, 0, 0, 1, p.left + offset - box.x, p.baseline + offset - box.y);
         draw(p.line);
       }
     };
@@ -188,11 +199,6 @@ export class Painter {
     }
     target.fillStyle = rgba(item.fill, 1);
     pass(0, (line) => target.fillText(line, 0, 0));
-    target.setTransform(1, 0, 0, 1, 0, 0);
-    if (faded) {
-      ctx.globalAlpha = item.fill[3];
-      ctx.drawImage(this.layer, 0, 0, box.w, box.h, box.x, box.y, box.w, box.h);
-      ctx.globalAlpha = 1;
-    }
+    return { canvas, x: box.x, y: box.y };
   }
 }

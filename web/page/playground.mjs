@@ -194,6 +194,10 @@ async function runScenario(text) {
 async function benchmark(frames = 600) {
   const bench = await newRun(null);
   bench.execute(`${VEHICLES}enter car driver\nrun 2\nhold 99\nrun 1\ntap 27\nrun 1\nrelease 99\nrun 60\n`);
+  for (let i = 0; i < 30; i += 1) { // the menu's texts drawn once, as after any change
+    bench.execute('run 1\n');
+    painter.paint(JSON.parse(bench.state(canvas.width, canvas.height)).paint);
+  }
   const times = [];
   const moduleTimes = []; // without the canvas: what the native figure measures
   for (let i = 0; i < frames; i += 1) {
@@ -202,6 +206,9 @@ async function benchmark(frames = 600) {
     const list = JSON.parse(bench.state(canvas.width, canvas.height)).paint;
     const computed = performance.now();
     painter.paint(list);
+    // Reading a pixel makes the browser rasterize the frame now, rather than
+    // gathering several frames' drawing and rasterizing it in one go later.
+    canvas.getContext('2d').getImageData(0, 0, 1, 1);
     const painted = performance.now();
     times.push(painted - start);
     moduleTimes.push(computed - start);
