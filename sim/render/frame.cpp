@@ -3,31 +3,41 @@
 #include "sim/render/game_view.h"
 #include "sim/render/text.h"
 
-#include <algorithm>
 #include <cmath>
 #include <variant>
 
 namespace sim::render {
 
+void PaintImageWithCairo(cairo_t* cr, const PaintImage& image, Textures& textures) {
+    cairo_save(cr);
+    cairo_translate(cr, image.centreX, image.centreY);
+    cairo_scale(cr, image.width < 0.0 ? -1.0 : 1.0, image.height < 0.0 ? -1.0 : 1.0);
+    cairo_rotate(cr, image.turn);
+    cairo_scale(cr, std::fabs(image.width), std::fabs(image.height));
+    textures.Draw(cr, image.dictionary, image.texture,
+                  {image.tint.r, image.tint.g, image.tint.b, image.tint.a});
+    cairo_restore(cr);
+}
+
 void DrawSprite(cairo_t* cr, const DrawnSprite& sprite, double screenWidth, double screenHeight,
                 Textures& textures) {
-    const double width = sprite.width * screenWidth;
-    const double height = sprite.height * screenHeight;
-    if (!sprite.dictionaryLoaded || !std::isfinite(width) || !std::isfinite(height) || width == 0.0 ||
-        height == 0.0 || !std::isfinite(sprite.x) || !std::isfinite(sprite.y) ||
-        !std::isfinite(sprite.heading)) {
-        return;
+    PaintImage image;
+    if (ToPaintImage(sprite, screenWidth, screenHeight, &image)) {
+        PaintImageWithCairo(cr, image, textures);
     }
-    const auto channel = [&](int i) {
-        return std::clamp(sprite.colour[static_cast<std::size_t>(i)], 0, 255) / 255.0;
-    };
-    cairo_save(cr);
-    cairo_translate(cr, sprite.x * screenWidth, sprite.y * screenHeight);
-    cairo_scale(cr, width < 0.0 ? -1.0 : 1.0, height < 0.0 ? -1.0 : 1.0);
-    cairo_rotate(cr, sprite.heading * M_PI / 180.0);
-    cairo_scale(cr, std::fabs(width), std::fabs(height));
-    textures.Draw(cr, sprite.dictionary, sprite.texture, {channel(0), channel(1), channel(2), channel(3)});
-    cairo_restore(cr);
+}
+
+void PaintWithCairo(cairo_t* cr, const PaintList& list, Textures& textures) {
+    // In the order the frame drew them: later things cover earlier ones.
+    for (const PaintItem& item : list) {
+        if (const auto* backdrop = std::get_if<PaintBackdrop>(&item)) {
+            DrawGameView(cr, backdrop->width, backdrop->height);
+        } else if (const auto* image = std::get_if<PaintImage>(&item)) {
+            PaintImageWithCairo(cr, *image, textures);
+        } else if (const auto* text = std::get_if<PaintText>(&item)) {
+            PaintTextWithCairo(cr, *text);
+        }
+    }
 }
 
 void DrawFrame(cairo_t* cr, const DrawList& draws, double screenWidth, double screenHeight,
@@ -35,15 +45,7 @@ void DrawFrame(cairo_t* cr, const DrawList& draws, double screenWidth, double sc
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, screenWidth, screenHeight);
     cairo_clip(cr);
-    DrawGameView(cr, screenWidth, screenHeight);
-    // In the order the frame drew them: later things cover earlier ones.
-    for (const DrawItem& item : draws) {
-        if (const auto* sprite = std::get_if<DrawnSprite>(&item)) {
-            DrawSprite(cr, *sprite, screenWidth, screenHeight, textures);
-        } else if (const auto* text = std::get_if<DrawnText>(&item)) {
-            DrawText(cr, *text, screenWidth, screenHeight);
-        }
-    }
+    PaintWithCairo(cr, ToPaintList(draws, screenWidth, screenHeight), textures);
     cairo_restore(cr);
 }
 

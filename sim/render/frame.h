@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sim/render/image.h"
+#include "sim/render/paint.h"
 #include "sim/render/textures.h"
 #include "sim/world/world.h"
 
@@ -16,6 +17,10 @@ namespace sim::render {
 // dictionary that is not loaded is not drawn, as in the game.
 void DrawSprite(cairo_t* cr, const DrawnSprite& sprite, double screenWidth, double screenHeight,
                 Textures& textures);
+
+// Paints primitives into the context's user space (pixels).
+void PaintImageWithCairo(cairo_t* cr, const PaintImage& image, Textures& textures);
+void PaintWithCairo(cairo_t* cr, const PaintList& list, Textures& textures);
 
 // Draws the frame into the square of user space from (0, 0) to the screen size.
 void DrawFrame(cairo_t* cr, const DrawList& draws, double screenWidth, double screenHeight,

@@ -158,6 +158,14 @@ void MultiplyColour(cairo_t* cr, const Tint& tint, cairo_pattern_t* shape) {
 
 } // namespace
 
+std::vector<TextureName> StandInTextures() {
+    std::vector<TextureName> names;
+    for (const StandIn& standIn : kStandIns) {
+        names.push_back({standIn.dictionary, standIn.texture});
+    }
+    return names;
+}
+
 Textures::Textures(std::filesystem::path textureFolder) : folder(std::move(textureFolder)) {}
 
 Textures::~Textures() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace sim::render {
 
@@ -18,6 +19,14 @@ struct Tint {
     double b = 1.0;
     double a = 1.0;
 };
+
+struct TextureName {
+    std::string dictionary;
+    std::string texture;
+};
+
+// Every texture that has a stand-in of its own (any other shows as a checker).
+std::vector<TextureName> StandInTextures();
 
 class Textures {
   public:

@@ -1,5 +1,7 @@
 #include "sim/scenario/lexer.h"
 
+#include "sim/trace/float_chars.h"
+
 #include <charconv>
 
 namespace sim {
@@ -191,13 +193,6 @@ std::optional<int32_t> ParseInt(std::string_view text) {
     return value;
 }
 
-std::optional<float> ParseFloat(std::string_view text) {
-    float value = 0.0f;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
+std::optional<float> ParseFloat(std::string_view text) { return ReadFloatText(text); }
 
 } // namespace sim

@@ -1,7 +1,8 @@
 #include "sim/trace/trace.h"
 
+#include "sim/trace/float_chars.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -47,9 +48,7 @@ std::string FormatFloat(float value) {
     if (std::isinf(value)) {
         return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
     }
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
+    return ShortestFloatText(value);
 }
 
 std::string JsonString(const std::string& text) {

@@ -1,12 +1,19 @@
 #include "sim/world/natives.h"
 
 #include <array>
-#include <bit>
+#include <cstring>
 #include <unordered_map>
 
 namespace sim {
 
-float NativeArgs::F(int n) const { return std::bit_cast<float>(static_cast<uint32_t>(slotValues[n])); }
+// The float's bit pattern in the slot's low half (memcpy: the WebAssembly
+// toolchain's library has no std::bit_cast).
+float NativeArgs::F(int n) const {
+    const auto bits = static_cast<uint32_t>(slotValues[n]);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 namespace {
 

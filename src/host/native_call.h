@@ -5,9 +5,9 @@
 // before the next call can reuse the slot.
 #pragma once
 
+#include "host/bit_cast.h"
 #include "host/host_interface.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace gate {
@@ -15,7 +15,7 @@ namespace gate {
 inline uint64_t Slot(int32_t value) { return static_cast<uint32_t>(value); }
 inline uint64_t Slot(uint32_t value) { return value; }
 inline uint64_t Slot(bool value) { return value ? 1u : 0u; }
-inline uint64_t Slot(float value) { return std::bit_cast<uint32_t>(value); }
+inline uint64_t Slot(float value) { return BitCast<uint32_t>(value); }
 inline uint64_t Slot(const char* text) { return reinterpret_cast<uintptr_t>(text); }
 inline uint64_t Slot(int32_t* out) { return reinterpret_cast<uintptr_t>(out); }
 

@@ -15,24 +15,28 @@ using player::kInCar;
 
 struct ComboCase {
     const char* name;
-    const char* before;       // scenario lines with the modifier already held
-    const char* press;        // the press of the frame under test
-    const char* effect;       // expectations on that frame and the world
-    const char* notification; // the text posted in that frame, or nullptr
+    const char* before;           // scenario lines with the modifier already held
+    const char* press;            // the press of the frame under test
+    const char* effect;           // expectations on that frame and the world
+    const char* notification;     // the text posted in that frame, or nullptr
+    const char* action = nullptr; // the call the notice must come after, if the combo makes one
 };
 
 void PrintTo(const ComboCase& c, std::ostream* out) { *out << c.name; }
 
 const ComboCase kCombos[] = {
-    {"RadioSkip", "", "tap 85", "expect call SkipRadioForward\nexpect radio 1\n", "Radio Skipped"},
+    {"RadioSkip", "", "tap 85", "expect call SkipRadioForward\nexpect radio 1\n", "Radio Skipped",
+     "SkipRadioForward"},
     {"InteriorLightOn", "", "tap 74",
-     "expect call SetVehicleInteriorLight 7 1\nexpect car interior-light on\n", "Interior Light On"},
+     "expect call SetVehicleInteriorLight 7 1\nexpect car interior-light on\n", "Interior Light On",
+     "SetVehicleInteriorLight 7 1"},
     {"InteriorLightOff", "tap 74\nrun 1\n", "tap 74",
-     "expect call SetVehicleInteriorLight 7 0\nexpect car interior-light off\n", "Interior Light Off"},
+     "expect call SetVehicleInteriorLight 7 0\nexpect car interior-light off\n", "Interior Light Off",
+     "SetVehicleInteriorLight 7 0"},
     {"SlowMotionOn", "", "tap 80", "expect call SetTimeScale 0.5\nexpect timescale 0.5\n",
-     "Slow Motion Active"},
+     "Slow Motion Active", "SetTimeScale 0.5"},
     {"SlowMotionOff", "tap 80\nrun 1\n", "tap 80", "expect call SetTimeScale 1\nexpect timescale 1\n",
-     "Slow Motion Deactive"},
+     "Slow Motion Deactive", "SetTimeScale 1"},
     // The engine combo only flips the flag: the hold starts in the next frame.
     {"EngineFlagOff", "", "tap 244",
      "expect no call SetVehicleEngineOn\nrun 1\nexpect call SetVehicleEngineOn 7 0 1\nexpect car engine "
@@ -43,11 +47,15 @@ const ComboCase kCombos[] = {
      "expect call SetVehicleEngineOn 7 0 1\nrun 1\nexpect no call SetVehicleEngineOn\nexpect car engine on\n",
      "Engine On"},
     {"WindowsDown", "", "tap 19", "expect calls 1 RollDownWindows 7\nexpect no call RollUpWindow\n",
-     "Windows Rolled Down"},
+     "Windows Rolled Down", "RollDownWindows 7"},
     {"WindowsUp", "tap 19\nrun 1\n", "tap 19",
      "expect calls 4 RollUpWindow\nexpect no call RollDownWindows\n"
      "expect car window 0 up window 1 up window 2 up window 3 up\n",
-     "Windows Rolled Up"},
+     "Windows Rolled Up", "RollUpWindow 7 3"},
+    // Up then down again: the combo remembers that it raised them.
+    {"WindowsDownAgain", "tap 19\nrun 1\ntap 19\nrun 1\n", "tap 19",
+     "expect calls 1 RollDownWindows 7\nexpect no call RollUpWindow\n", "Windows Rolled Down",
+     "RollDownWindows 7"},
     {"LeftIndicatorOn", "", "tap 68",
      "expect call SetVehicleIndicatorLights 7 1 1\nexpect car indicator left on\n", nullptr},
     {"LeftIndicatorOff", "tap 68\nrun 1\n", "tap 68",
@@ -57,7 +65,8 @@ const ComboCase kCombos[] = {
     {"BothIndicatorsOn", "tap 68\nrun 1\n", "tap 76", "expect car indicator left on indicator right on\n",
      nullptr},
     {"ShutAllDoors", "tap 5\nrun 1\n", "tap 79",
-     "expect call SetVehicleDoorsShut 7 0\nexpect car door 0 shut\n", "All Doors Shut"},
+     "expect call SetVehicleDoorsShut 7 0\nexpect car door 0 shut\n", "All Doors Shut",
+     "SetVehicleDoorsShut 7 0"},
     {"Hood", "", "tap 3", "expect call SetVehicleDoorOpen 7 4 1 0\nexpect car door 4 open door 4 loose on\n",
      nullptr},
     {"Trunk", "", "tap 4",
@@ -80,10 +89,13 @@ class EachCombo : public ::testing::TestWithParam<ComboCase> {};
 
 TEST_P(EachCombo, ActsAndConfirms) {
     const ComboCase& c = GetParam();
-    const std::string onPress = c.notification == nullptr
-                                    ? std::string("expect no call PostNotification\n")
-                                    : std::string("expect call AddTextComponentString \"") + c.notification +
-                                          "\"\nexpect calls 1 PostNotification\n";
+    const std::string onPress =
+        c.notification == nullptr
+            ? std::string("expect no call PostNotification\n")
+            : std::string("expect call AddTextComponentString \"") + c.notification +
+                  "\"\nexpect calls 1 PostNotification\n" +
+                  (c.action == nullptr ? std::string()
+                                       : std::string("expect order ") + c.action + " | BeginNotification\n");
     const auto run = Drive(ComboScenario(c, "", onPress));
     EXPECT_TRUE(run.ok()) << run.Report();
 }

@@ -40,6 +40,7 @@ const CancelCase kCancels[] = {
      "axis 63 200\nrun 21\naxis 63 126\nrun 3\naxis 63 128\nrun 3\naxis 63 0\nrun 3\naxis 63 200\nrun 3\n"
      "expect car indicator left on\n",
      true},
+    {"OneSeventyIsNotAHardTurn", "axis 63 170\nrun 30\n", false},
     {"SteeringTheOtherWayDoesNotCount", "axis 64 255\nrun 30\naxis 64 127\n", false},
 };
 

@@ -212,8 +212,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "expect calls 1 RollDownWindows 71\nexpect feed \"Windows Rolled Down\"\n"},
         ResetCase{"InteriorLight", "tap 74\n", "tap 74\n",
                   "expect call SetVehicleInteriorLight 71 1\nexpect feed \"Interior Light On\"\n"},
-        ResetCase{"LeftIndicator", "tap 68\n", "tap 68\n", "expect call SetVehicleIndicatorLights 71 1 1\n"},
-        ResetCase{"RightIndicator", "tap 76\n", "tap 76\n", "expect call SetVehicleIndicatorLights 71 0 1\n"},
+        // The van's only indicator call is the combo's: a flag kept from the car would
+        // also be cancelled by the aid at once.
+        ResetCase{"LeftIndicator", "tap 68\n", "tap 68\n",
+                  "expect call SetVehicleIndicatorLights 71 1 1\nexpect calls 1 SetVehicleIndicatorLights 71 "
+                  "... in all\n"},
+        ResetCase{"RightIndicator", "tap 76\n", "tap 76\n",
+                  "expect call SetVehicleIndicatorLights 71 0 1\nexpect calls 1 SetVehicleIndicatorLights 71 "
+                  "... in all\n"},
         ResetCase{"SlowMotionStays", "tap 80\n", "tap 80\n",
                   "expect call SetTimeScale 1\nexpect feed \"Slow Motion Deactive\"\n"},
         // The menu's doors list: right to DOORS, up to its last item, "Unbreakable Doors",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -134,6 +135,18 @@ TEST(Settings, NotificationsOffSilenceTheCombos) {
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
+// The banner is still on the feed when notifications go off: a combo's silenced
+// notice leaves it there, and it is removed when its own lifetime ends (frame 120).
+TEST(Settings, NotificationsOffLeaveTheNotificationOnTheFeedToItsLifetime) {
+    const auto run = sim::RunScenarioText(
+        player::kAtTheWheel + player::kNotificationsOff + "hold 99\ntap 85\nrun 1\n" +
+        "expect no call RemoveNotification in all\nexpect feed \"Velmarin V 1.4 By Tovrane [Gamepad "
+        "Only]\"\n" +
+        "release 99\nrun 200\nexpect calls 1 RemoveNotification 1 in frame 120\nexpect feed empty\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+    EXPECT_LT(run.frames() - 201, 120) << "notifications went off while the banner was on the feed";
+}
+
 TEST(Indicators, AnIndicatorSwitchedFromTheMenuStartsItsCancelCount) {
     // Right after entering, the cancel counter is idle; switched on from the menu,
     // the indicator waits for a turn instead of going off at the first rest reading.
@@ -196,6 +209,24 @@ TEST_P(SirenQuery, ReadsTheLowByte) {
     ASSERT_TRUE(selected.ok()) << selected.Report();
     EXPECT_EQ(menu_reading::CallsAfterSelect(selected.trace(), selected.frames()),
               std::vector<std::string>{c.call});
+}
+
+// The neon queries too: a stray bit above the low byte leaves a neon off.
+TEST(NeonQuery, ReadsTheLowByte) {
+    for (const auto& [result, on] : {std::pair{0x100, false}, std::pair{0x101, true}}) {
+        const auto run = sim::RunScenarioText("result IsVehicleNeonLightEnabled " + std::to_string(result) +
+                                              "\n" + player::MenuShown() + Frames(1));
+        ASSERT_TRUE(run.ok()) << run.Report();
+        const auto picture = sim::ReadMenuPicture(run.world().lastFrameDrawList());
+        int neons = 0;
+        for (const auto& row : picture.rows) {
+            if (row.label.rfind("Neon ", 0) == 0) {
+                EXPECT_EQ(row.on, on) << row.label << " with " << result;
+                ++neons;
+            }
+        }
+        EXPECT_EQ(neons, 4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, SirenQuery,

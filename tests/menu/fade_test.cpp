@@ -207,6 +207,34 @@ TEST(Fade, TheSecondDictionaryIsAskedOnlyAfterTheFirst) {
               Joined({kTrack, {notYet, notYet}, kDriving, Navigation(false)}));
 }
 
+// Reopened during the fade-out, the menu starts again from 0 and, having forgotten
+// that its dictionaries were loaded, asks for them again before its first step.
+TEST(Fade, AReopeningDuringTheFadeOutStartsAfresh) {
+    sim::Session session;
+    session.Execute(player::kInCar + player::kOpenMenu + "run 23\n" + player::Tap(player::kBack) + "run 5\n" +
+                    player::kOpenMenu);
+    ASSERT_TRUE(session.ok()) << session.error();
+    const int reopened = session.frame();
+    EXPECT_EQ(DrawnAlphas(session, 3), (std::vector<int>{-1, 40, 72}));
+    const std::string loaded[] = {"HasStreamedTextureDictLoaded(\"mphud\") -> 1",
+                                  "HasStreamedTextureDictLoaded(\"helicopterhud\") -> 1"};
+    EXPECT_EQ(menu_reading::CallsAroundDrawing(session.trace(), reopened + 1),
+              Joined({kTrack, {loaded[0], loaded[1], loaded[0], loaded[1]}, kDriving, Navigation(false)}));
+}
+
+// A fade that has ended is over for good: a later menu closed before its
+// dictionaries arrive still releases nothing.
+TEST(Fade, AfterAWholeFadeAMenuClosedBeforeItsTexturesLoadedReleasesNothing) {
+    sim::Session session;
+    session.Execute(player::kInCar + player::kOpenMenu + "run 23\n" + player::Tap(player::kBack) +
+                    "run 25\n");
+    ASSERT_TRUE(session.ok()) << session.error();
+    ASSERT_EQ(session.trace().Count("ReleaseStreamedTextureDict"), 4) << "the first fade ended";
+    session.Execute("texture-delay never\n" + player::kOpenMenu + player::Tap(player::kBack) + "run 30\n");
+    ASSERT_TRUE(session.ok()) << session.error();
+    EXPECT_EQ(session.trace().Count("ReleaseStreamedTextureDict"), 4);
+}
+
 // A closing leaves the dictionaries to be released when its fade ends; an opening
 // that comes first cancels that, so the reopened menu keeps its textures.
 struct ReopenCase {

@@ -234,6 +234,16 @@ TEST(DecidedChoices, AReopenedMenuStartsWithoutFocus) {
     EXPECT_EQ(TabAtRest(run), 0);
 }
 
+// Select and left in one pass: the selected toggle of the list being left is
+// applied before the new tab's list is built into the same rows.
+TEST(DecidedChoices, ASelectInThePassOfATabChangeAppliesTheListBeingLeft) {
+    const auto run =
+        sim::RunScenarioText(player::MenuShown() + Tap({kLeft, kSelect}) + "expect car indicator left on\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    EXPECT_EQ(menu_reading::CallsAfterSelect(run.trace(), run.frames()),
+              std::vector<std::string>{"SetVehicleIndicatorLights(2, 1, 1)"});
+}
+
 TEST(DecidedChoices, ATabChangeDropsAFocusTakenInTheSamePass) {
     // On DOORS, left and select together: select focuses the front left door of
     // the list being left; on LIGHTS the next right must switch the tab again,

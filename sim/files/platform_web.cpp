@@ -1,0 +1,31 @@
+// The stand-in host's operating-system needs in WebAssembly: one process, the
+// module's file system (the page's memory, or the real one under Node), no signals
+// and no file locks.
+#include "sim/files/platform.h"
+
+#include <emscripten/emscripten.h>
+
+namespace sim {
+
+// Under Node the real process id, so that a game folder made in the real temporary
+// directory carries the id of a process that runs while it is in use; 1 in a page.
+long ProcessId() {
+    return EM_ASM_INT({ return (typeof process == 'object' && process.pid) ? process.pid : 1; });
+}
+
+// No way to look at other processes: unsure, so never gone, and their folders stay.
+bool ProcessGone(long) { return false; }
+
+std::FILE* CreateNewFile(const std::filesystem::path& path) { return std::fopen(path.c_str(), "wbx"); }
+
+long LockFolder(const std::filesystem::path&) { return -1; }
+void UnlockFolder(long) {}
+bool FolderLocked(const std::filesystem::path&) { return false; }
+
+// Nothing ends the module with a signal to clean up after; a run stopped from
+// outside leaves its folder to a later run's start-up sweep.
+void SetCleanupPath(CleanupSlot, const std::filesystem::path&) {}
+void ClearCleanupPath(CleanupSlot) {}
+void InstallExitCleanup() {}
+
+} // namespace sim

@@ -1,0 +1,9 @@
+#include "settings/settings_file.h"
+
+#include "settings/profile_reader_linux.h"
+
+int32_t ReadSettingsValue(const char* key) {
+    // In WebAssembly, as on Linux: the file in the working directory of the
+    // module's file system, read with our own copy of the platform's reader.
+    return ReadProfileInt("./Tovrane Velmarin.ini", "Settings", key, -1);
+}

@@ -1,0 +1,240 @@
+// The playground in a real browser: Debian's chromium, headless, driven by
+// playwright-core, the page served by web/serve.mjs on a free port of 127.0.0.1.
+//
+// node tests/web/playground.test.mjs SITE OUT LINUX_SIM DEMO_SCENARIO [NATIVE_BENCH]
+//
+// SITE: build/web/site; OUT: a folder for the screenshot, the runs' outputs and the
+// benchmark figures; LINUX_SIM: the Linux velmarin-sim, whose demo-drive trace and
+// story the page's must equal; NATIVE_BENCH: velmarin-playground-bench, the same
+// frames on the native Linux build, for the benchmark's comparison.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const [site, out, linuxSim, demoScenario, nativeBench] = process.argv.slice(2);
+const here = dirname(fileURLToPath(import.meta.url));
+mkdirSync(out, { recursive: true });
+
+let server;
+let browser;
+let url;
+
+before(async () => {
+  server = spawn(process.execPath, [join(here, '../../web/serve.mjs'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  url = await new Promise((resolve, reject) => {
+    server.once('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+    server.stdout.on('data', (data) => {
+      const m = /serving (\S+)/.exec(String(data));
+      if (m) resolve(m[1]);
+    });
+  });
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+// A fresh page, with its console errors and uncaught exceptions collected.
+async function openPage({ initScript } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+  if (initScript) await page.addInitScript(initScript);
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+  return { page, errors };
+}
+
+const frame = (page) => page.evaluate(() => window.velmarin.state?.frame ?? 0);
+
+// Waits until the game has run `count` more frames.
+async function frames(page, count) {
+  const start = await frame(page);
+  await page.waitForFunction((target) => (window.velmarin.state?.frame ?? 0) >= target, start + count, { timeout: 20000 });
+}
+
+// The brightest pixel of a region of the game view, given in fractions of it.
+function brightest(page, x0, y0, x1, y1) {
+  return page.evaluate(([a, b, c, d]) => {
+    const canvas = document.getElementById('view');
+    const ctx = canvas.getContext('2d');
+    const x = Math.floor(a * canvas.width);
+    const y = Math.floor(b * canvas.height);
+    const data = ctx.getImageData(x, y, Math.floor(c * canvas.width) - x, Math.floor(d * canvas.height) - y).data;
+    let best = 0;
+    for (let i = 0; i < data.length; i += 4) best = Math.max(best, (data[i] + data[i + 1] + data[i + 2]) / 3);
+    return best;
+  }, [x0, y0, x1, y1]);
+}
+
+// The selected tab's label, LIGHTS, stands white in the marker at (0.2, 0.3).
+const tabLabel = (page) => brightest(page, 0.17, 0.28, 0.23, 0.34);
+
+test('the page loads and plays with no console error', async () => {
+  const { page, errors } = await openPage();
+  await frames(page, 30);
+  const state = await page.evaluate(() => window.velmarin.state);
+  assert.equal(state.stopped, false, state.error);
+  assert.equal(state.vehicle.name, 'car');
+  assert.equal(state.seat, -1, 'the player starts as the driver');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('pause stops the game and one frame runs exactly one', async () => {
+  const { page, errors } = await openPage();
+  await frames(page, 3);
+  await page.click('#pause');
+  const paused = await frame(page);
+  await page.waitForTimeout(300);
+  assert.equal(await frame(page), paused, 'no frame runs while paused');
+  await page.click('#step');
+  await page.click('#step');
+  assert.equal(await frame(page), paused + 2);
+  await page.click('#pause');
+  await frames(page, 3); // and resume goes on
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('with the keyboard the player gets in, holds the modifier and opens the menu', async () => {
+  const { page, errors } = await openPage();
+  await page.check('input[name=seat][value=out]');
+  await page.waitForFunction(() => window.velmarin.state?.vehicle === null);
+  await page.check('input[name=seat][value=driver]');
+  await page.waitForFunction(() => window.velmarin.state?.seat === -1);
+  await frames(page, 3);
+  assert.ok((await tabLabel(page)) < 150, 'no menu before it is opened');
+  await page.locator('#view').click({ position: { x: 5, y: 5 } }); // the keys go to the page
+  await page.keyboard.down('ShiftLeft');
+  await frames(page, 2);
+  await page.keyboard.press('ArrowUp');
+  await page.waitForFunction(() => [...document.querySelectorAll('#story li')].some((li) => li.textContent.includes('menu: tab LIGHTS')));
+  await page.keyboard.up('ShiftLeft');
+  await frames(page, 40); // the fade-in settles
+  assert.ok((await tabLabel(page)) > 200, 'the tab bar shows the selected tab, LIGHTS, in white');
+  // The marker's brackets frame the slot; its middle holds the label only.
+  assert.ok((await brightest(page, 0.15, 0.235, 0.17, 0.26)) > 150, 'the marker\'s upper left bracket');
+  await page.screenshot({ path: join(out, 'playground-menu.png') });
+  // The story the page shows is the run's own.
+  const story = await page.evaluate(() => [...document.querySelectorAll('#story li')].map((li) => li.textContent));
+  assert.ok(story.some((line) => /input: hold 99/.test(line)));
+  assert.ok(story.some((line) => /menu: opens/.test(line)));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// A standard-mapping pad whose buttons the test presses: replaces navigator.getGamepads.
+const syntheticPad = () => {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'synthetic pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
+  window.__pad = {
+    press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
+  };
+  Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
+};
+
+test('a gamepad fires a combo and the feed shows its notification', async () => {
+  const { page, errors } = await openPage({ initScript: syntheticPad });
+  await frames(page, 5);
+  await page.evaluate(() => window.__pad.press(2, true)); // X: the modifier (99)
+  await frames(page, 3);
+  await page.evaluate(() => window.__pad.press(15, true)); // D-pad right: the interior light (74)
+  await page.waitForFunction(() => document.getElementById('feed').textContent.includes('Interior Light On'));
+  assert.equal(await page.evaluate(() => window.velmarin.state.vehicle.interiorLight), true);
+  // The pad picture lights the buttons held.
+  assert.equal(await page.locator('.pad [data-controls="99"]').evaluate((e) => e.classList.contains('held')), true);
+  await page.evaluate(() => { window.__pad.press(15, false); window.__pad.press(2, false); });
+  await frames(page, 3);
+  assert.equal(await page.locator('.pad [data-controls="99"]').evaluate((e) => e.classList.contains('held')), false);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// Holds the modifier and presses the key: one combo.
+async function combo(page, key) {
+  await page.keyboard.down('ShiftLeft');
+  await frames(page, 2);
+  await page.keyboard.down(key);
+  await frames(page, 2);
+  await page.keyboard.up(key);
+  await page.keyboard.up('ShiftLeft');
+  await frames(page, 20); // past the modifier's tap window
+}
+
+const rightIndicator = (page) => page.evaluate(() => window.velmarin.state.vehicle.rightIndicator);
+
+test('a settings file typed into the panel moves the right indicator to control 73', async () => {
+  const { page, errors } = await openPage();
+  await page.locator('#view').click({ position: { x: 5, y: 5 } });
+  await combo(page, 'Space'); // 76, the right indicator by default
+  assert.equal(await rightIndicator(page), true);
+  await combo(page, 'Space');
+  assert.equal(await rightIndicator(page), false);
+
+  await page.fill('#settings-text', '[Settings]\nisUsingAlternativeHandbreak=1\n');
+  await page.click('#settings-apply');
+  await page.waitForFunction(() => window.velmarin.state?.frame > 5 && window.velmarin.state.vehicle?.name === 'car');
+  await page.locator('#view').click({ position: { x: 5, y: 5 } });
+  await combo(page, 'Space');
+  assert.equal(await rightIndicator(page), false, 'with the alternative handbrake 76 is the handbrake again');
+  await combo(page, 'KeyX'); // 73
+  assert.equal(await rightIndicator(page), true);
+  const trace = await page.evaluate(() => window.velmarin.trace());
+  assert.match(trace, /"native":"SetVehicleIndicatorLights".*"args":\[\d+,0,1\]/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the demo drive played in the page gives the Linux trace and story', async () => {
+  const linuxTrace = join(out, 'demo-drive.linux.jsonl');
+  const linuxStory = execFileSync(linuxSim, ['--trace', linuxTrace, '--pictures', join(out, 'pictures'), demoScenario],
+    { encoding: 'utf8' });
+  const { page, errors } = await openPage();
+  const run = await page.evaluate((text) => window.velmarin.runScenario(text), readFileSync(demoScenario, 'utf8'));
+  writeFileSync(join(out, 'demo-drive.page.jsonl'), run.trace);
+  writeFileSync(join(out, 'demo-drive.page.story'), run.story);
+  assert.equal(run.verdict, `${run.state.frame} frames, every expectation met`);
+  assert.ok(run.trace === readFileSync(linuxTrace, 'utf8'), 'the traces differ: see OUT/demo-drive.*.jsonl');
+  // velmarin-sim adds its own lines (pictures written, the verdict) to the story.
+  const storyOnly = linuxStory.split('\n').filter((line) => line !== '' && !line.startsWith('velmarin-sim: ')).join('\n');
+  assert.equal(run.story.trimEnd(), storyOnly);
+  assert.ok(run.trace.split('\n').length > 1000);
+  // The download button hands over the same trace.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-trace')]);
+  assert.equal(download.suggestedFilename(), 'velmarin.trace.jsonl');
+  const saved = join(out, 'demo-drive.downloaded.jsonl');
+  await download.saveAs(saved);
+  assert.ok(readFileSync(saved, 'utf8') === run.trace, 'the downloaded trace is not the run\'s');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('benchmark: a game frame with the menu open, in the page and natively', async () => {
+  const { page, errors } = await openPage();
+  const browserFigures = await page.evaluate(() => window.velmarin.benchmark(600));
+  assert.equal(browserFigures.menuOpen, true, 'the frames timed have the menu open');
+  let nativeFigures = { available: false };
+  if (nativeBench) {
+    nativeFigures = JSON.parse(execFileSync(nativeBench, ['600'], { encoding: 'utf8' }));
+  }
+  const figures = { browser: browserFigures, native: nativeFigures };
+  writeFileSync(join(out, 'benchmark.json'), `${JSON.stringify(figures, null, 2)}\n`);
+  console.log(`# menu frame in headless chromium: median ${browserFigures.medianMs.toFixed(3)} ms, ` +
+    `p99 ${browserFigures.p99Ms.toFixed(3)} ms (module only: median ${browserFigures.moduleMedianMs.toFixed(3)} ms, ` +
+    `p99 ${browserFigures.moduleP99Ms.toFixed(3)} ms)`);
+  if (nativeFigures.available) {
+    console.log(`# the same frames natively: median ${nativeFigures.medianMs.toFixed(3)} ms, p99 ${nativeFigures.p99Ms.toFixed(3)} ms`);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});

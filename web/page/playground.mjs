@@ -1,0 +1,321 @@
+// The playground: the plug-in and the stand-in game in WebAssembly, one frame per
+// game frame, painted on the canvas; the player's input and choices become
+// scenario lines. window.velmarin holds what the tests (and a curious player's
+// console) can use: runScenario, benchmark, state.
+import { Input } from './input.mjs';
+import { Pad } from './pad.mjs';
+import { Painter, loadTextures } from './paint.mjs';
+
+const $ = (id) => document.getElementById(id);
+const VEHICLES = 'vehicle car kind car\nvehicle plane kind plane\nvehicle heli kind heli\n' +
+  'vehicle cargo kind car model 0x15F27762\n'; // the model whose door 2 is a cargo deck
+const STORY_SHOWN = 400; // lines kept on the page; the download has them all
+
+const wasm = WebAssembly.compileStreaming(fetch('velmarin-playground.wasm'));
+const { default: createVelmarin } = await import('./velmarin-playground.mjs');
+
+// A fresh instance of the module: a fresh plug-in, as at a game's start.
+async function newRun(settings, { scenario = false } = {}) {
+  const compiled = await wasm;
+  const m = await createVelmarin({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
+      return {};
+    },
+  });
+  const api = {
+    execute: m.cwrap('PlaygroundExecute', null, ['string']),
+    state: m.cwrap('PlaygroundState', 'string', ['number', 'number']),
+    trace: m.cwrap('PlaygroundTrace', 'string', []),
+    story: m.cwrap('PlaygroundStory', 'string', []),
+    table: () => JSON.parse(m.ccall('PlaygroundControlTable', 'string', [], [])),
+  };
+  m.ccall('PlaygroundStart', 'number', ['string', 'number', 'number'],
+    [settings ?? '', settings === null ? 0 : 1, scenario ? 1 : 0]);
+  return api;
+}
+
+const canvas = $('view');
+const stock = await loadTextures('textures');
+await document.fonts.load('20px "DejaVu Sans"');
+const painter = new Painter(canvas, stock);
+let run = await newRun($('settings-text').value);
+const table = run.table();
+const input = new Input(table);
+const pad = new Pad($('pad'), table, input);
+
+const live = { paused: false, rate: 60, seat: null, vehicle: null, moving: null, scenario: false, state: null };
+
+function fitCanvas() {
+  const box = canvas.getBoundingClientRect();
+  const scale = window.devicePixelRatio || 1;
+  const width = Math.max(320, Math.round(box.width * scale));
+  const height = Math.round((width * 9) / 16);
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+}
+
+// Where the player is: the page's choices as scenario lines, only what changed.
+function placementLines() {
+  const seat = document.querySelector('input[name=seat]:checked').value;
+  const vehicle = $('vehicle-kind').value;
+  const moving = $('moving').checked;
+  const lines = [];
+  if (seat !== live.seat || (seat !== 'out' && vehicle !== live.vehicle)) {
+    lines.push(seat === 'out' ? 'leave' : `enter ${vehicle} ${seat === 'driver' ? 'driver' : 'passenger 0'}`);
+  }
+  if (moving !== live.moving || vehicle !== live.vehicle) {
+    lines.push(`set ${vehicle} ${moving ? 'moving' : 'stopped'}`);
+  }
+  live.seat = seat;
+  live.vehicle = vehicle;
+  live.moving = moving;
+  return lines;
+}
+
+function show(state) {
+  live.state = state;
+  $('frame').textContent = String(state.frame);
+  painter.paint(state.paint);
+  const feed = $('feed');
+  const texts = state.feed.map((n) => n.text);
+  if (feed.dataset.shown !== JSON.stringify(texts)) {
+    feed.dataset.shown = JSON.stringify(texts);
+    feed.replaceChildren(...texts.map((text) => Object.assign(document.createElement('li'), { textContent: text })));
+  }
+  showCar(state);
+  if (state.story.length > 0) {
+    const story = $('story');
+    for (const line of state.story) {
+      story.append(Object.assign(document.createElement('li'), { textContent: line }));
+    }
+    while (story.childElementCount > STORY_SHOWN) story.firstElementChild.remove();
+    story.scrollTop = story.scrollHeight;
+  }
+  if (state.stopped) {
+    $('status').textContent = `The run stopped: ${state.error}`;
+  }
+}
+
+function showCar(state) {
+  const v = state.vehicle;
+  const rows = [];
+  const item = (name, on, text = on ? 'on' : 'off') => rows.push([name, text, on]);
+  if (!v) {
+    rows.push(['player', 'on foot', false]);
+  } else {
+    rows.push(['vehicle', `${v.name}, ${state.seat === -1 ? 'driver' : `passenger ${state.seat}`}`, false]);
+    const doorNames = ['front left', 'front right', 'rear left', 'rear right', 'hood', 'trunk', 'back', 'back 2'];
+    v.doors.forEach((d, i) => item(`door ${doorNames[i]}`, d !== 'shut', d));
+    v.windowsDown.forEach((down, i) => item(`window ${i}`, down, down ? 'down' : 'up'));
+    item('left indicator', v.leftIndicator);
+    item('right indicator', v.rightIndicator);
+    item('interior light', v.interiorLight);
+    v.neon.forEach((on, i) => item(`neon ${i}`, on));
+    item('siren', v.siren);
+    item('search light', v.searchLight);
+    item('engine', v.engine, v.engine ? 'running' : 'off');
+    item('brake lights', v.brakeLights, v.brakeLights ? 'held on' : 'normal');
+    item('moving', !v.stopped, v.stopped ? 'stands still' : 'moving');
+  }
+  rows.push(['time scale', String(state.timeScale), state.timeScale !== 1]);
+  rows.push(['radio skips', String(state.radioSkips), false]);
+  const key = JSON.stringify(rows);
+  const car = $('car');
+  if (car.dataset.shown === key) return;
+  car.dataset.shown = key;
+  car.replaceChildren(...rows.flatMap(([name, text, on]) => [
+    Object.assign(document.createElement('span'), { textContent: name }),
+    Object.assign(document.createElement('span'), { textContent: text, className: on ? 'on' : '' }),
+  ]));
+}
+
+// One game frame: the input and the player's choices, then the frame.
+function gameFrame() {
+  const lines = [...placementLines(), ...input.frameLines(), 'run 1'];
+  run.execute(`${lines.join('\n')}\n`);
+  pad.show(input.down);
+  for (const tr of document.querySelectorAll('#key-table tbody tr')) {
+    tr.classList.toggle('held', input.down.has(Number(tr.dataset.control)));
+  }
+  fitCanvas();
+  show(JSON.parse(run.state(canvas.width, canvas.height)));
+}
+
+let last = performance.now();
+let owed = 0;
+function tick(now) {
+  const interval = 1000 / live.rate;
+  if (!live.paused && !live.scenario && !live.state?.stopped) {
+    owed = Math.min(owed + (now - last), interval * 4); // a hidden tab does not run a burst of frames
+    while (owed >= interval) {
+      owed -= interval;
+      gameFrame();
+    }
+  }
+  last = now;
+  requestAnimationFrame(tick);
+}
+
+async function restart() {
+  const settings = $('settings-none').checked ? null : $('settings-text').value;
+  run = await newRun(settings);
+  input.reset();
+  live.seat = live.vehicle = live.moving = null;
+  live.scenario = false;
+  $('story').replaceChildren();
+  run.execute(VEHICLES);
+  $('status').textContent = settings === null ? 'Started without a settings file.' : 'Started with the settings file.';
+}
+
+// Plays a whole scenario in a fresh instance; its trace and story are what
+// velmarin-sim writes for it.
+async function runScenario(text) {
+  live.scenario = true;
+  run = await newRun(null, { scenario: true });
+  $('story').replaceChildren();
+  run.execute(text);
+  fitCanvas();
+  const state = JSON.parse(run.state(canvas.width, canvas.height));
+  show(state);
+  const verdict = state.error
+    ? `stopped: ${state.error}`
+    : state.failures.length > 0
+      ? `${state.failures.length} expectation(s) failed: ${state.failures.join('; ')}`
+      : `${state.frame} frames, every expectation met`;
+  $('scenario-result').textContent = verdict;
+  $('status').textContent = 'Scenario played; Apply and restart goes back to playing.';
+  return { trace: run.trace(), story: run.story(), state, verdict };
+}
+
+// The time of a game frame with the menu open: plug-in, world, trace and paint.
+async function benchmark(frames = 600) {
+  const bench = await newRun(null);
+  bench.execute(`${VEHICLES}enter car driver\nrun 2\nhold 99\nrun 1\ntap 27\nrun 1\nrelease 99\nrun 60\n`);
+  for (let i = 0; i < 30; i += 1) { // the menu's texts drawn once, as after any change
+    bench.execute('run 1\n');
+    painter.paint(JSON.parse(bench.state(canvas.width, canvas.height)).paint);
+  }
+  const times = [];
+  const moduleTimes = []; // without the canvas: what the native figure measures
+  for (let i = 0; i < frames; i += 1) {
+    const start = performance.now();
+    bench.execute('run 1\n');
+    const list = JSON.parse(bench.state(canvas.width, canvas.height)).paint;
+    const computed = performance.now();
+    painter.paint(list);
+    // Reading a pixel makes the browser rasterize the frame now, rather than
+    // gathering several frames' drawing and rasterizing it in one go later.
+    canvas.getContext('2d').getImageData(0, 0, 1, 1);
+    const painted = performance.now();
+    times.push(painted - start);
+    moduleTimes.push(computed - start);
+  }
+  const quantile = (values, q) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
+  };
+  const state = JSON.parse(bench.state(canvas.width, canvas.height));
+  const menuOpen = state.paint.some((p) => p.kind === 'text' && p.text === 'LIGHTS');
+  if (live.state) painter.paint(live.state.paint); // the game view again
+  return {
+    frames,
+    medianMs: quantile(times, 0.5),
+    p99Ms: quantile(times, 0.99),
+    moduleMedianMs: quantile(moduleTimes, 0.5),
+    moduleP99Ms: quantile(moduleTimes, 0.99),
+    menuOpen,
+    timerResolutionMs: crossOriginIsolated ? 0.005 : 0.1,
+  };
+}
+
+function download(name, text) {
+  const url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+  const a = Object.assign(document.createElement('a'), { href: url, download: name });
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
+
+// --- the page's controls ------------------------------------------------------
+const editing = (target) => target instanceof HTMLTextAreaElement || target instanceof HTMLInputElement ||
+  target instanceof HTMLSelectElement;
+window.addEventListener('keydown', (event) => {
+  if (editing(event.target) || !input.takes(event.code)) return;
+  event.preventDefault();
+  input.keyDown(event.code);
+});
+window.addEventListener('keyup', (event) => {
+  if (input.takes(event.code)) input.keyUp(event.code);
+});
+window.addEventListener('blur', () => input.releaseAllKeys());
+canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+canvas.addEventListener('pointerdown', (event) => {
+  if (event.button === 2) input.hold(68, input.mouseHeld); // the left indicator's default: the right mouse button
+});
+window.addEventListener('pointerup', (event) => {
+  if (event.button === 2) input.release(68, input.mouseHeld);
+});
+canvas.addEventListener('wheel', (event) => {
+  if (event.deltaY < 0) {
+    event.preventDefault();
+    input.tapMouse(99); // the modifier's default: mouse wheel up
+  }
+}, { passive: false });
+
+$('pause').addEventListener('click', () => {
+  live.paused = !live.paused;
+  $('pause').textContent = live.paused ? 'Resume' : 'Pause';
+  $('step').disabled = !live.paused;
+});
+$('step').addEventListener('click', () => gameFrame());
+$('speed').addEventListener('change', () => { live.rate = Number($('speed').value); });
+$('settings-apply').addEventListener('click', () => restart());
+$('scenario-file').addEventListener('change', async () => {
+  const file = $('scenario-file').files[0];
+  if (file) $('scenario-text').value = await file.text();
+});
+$('scenario-run').addEventListener('click', () => runScenario($('scenario-text').value));
+$('download-trace').addEventListener('click', () => download('velmarin.trace.jsonl', run.trace()));
+$('download-story').addEventListener('click', () => download('velmarin.story.txt', run.story()));
+$('bench-run').addEventListener('click', async () => {
+  live.paused = true;
+  $('bench-result').dataset.result = '';
+  const result = await benchmark();
+  live.paused = false;
+  $('bench-result').dataset.result = JSON.stringify(result);
+  $('bench-result').firstChild.textContent =
+    `This browser: median ${result.medianMs.toFixed(3)} ms, 99th percentile ${result.p99Ms.toFixed(3)} ms ` +
+    `per game frame with the menu open (${result.frames} frames). The native Linux build of the same frames: `;
+});
+fetch('native-benchmark.json').then((r) => r.json()).then((native) => {
+  $('bench-native').textContent = native.available
+    ? `median ${native.medianMs.toFixed(3)} ms, 99th percentile ${native.p99Ms.toFixed(3)} ms (${native.machine})`
+    : 'not measured for this build';
+});
+
+const keyRows = table.map((row) => {
+  const tr = document.createElement('tr');
+  tr.dataset.control = row.control;
+  const key = row.control === 99 ? `Shift (${row.keyboard})` : row.keyboard || '—';
+  tr.append(...[row.control, row.padButton, key, row.action].map((text) =>
+    Object.assign(document.createElement('td'), { textContent: String(text) })));
+  return tr;
+});
+document.querySelector('#key-table tbody').append(...keyRows);
+
+window.velmarin = {
+  runScenario,
+  benchmark,
+  restart,
+  trace: () => run.trace(),
+  story: () => run.story(),
+  get state() { return live.state; },
+};
+await restart();
+$('status').textContent = 'Ready: you are in the car, as the driver.';
+document.body.dataset.ready = '1';
+requestAnimationFrame(tick);

@@ -1,0 +1,142 @@
+#include "web/playground.h"
+
+#include "sim/gamepad/control_table.h"
+#include "sim/render/paint.h"
+#include "sim/trace/float_chars.h"
+#include "sim/trace/trace.h"
+
+#include <cstdio>
+
+namespace web {
+
+namespace {
+
+std::string Number(double value) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.9g", value);
+    return buffer;
+}
+
+std::string Colour(const sim::render::PaintColour& c) {
+    return "[" + Number(c.r) + "," + Number(c.g) + "," + Number(c.b) + "," + Number(c.a) + "]";
+}
+
+std::string Flag(bool value) { return value ? "true" : "false"; }
+
+void AppendPaint(std::string& out, const sim::render::PaintList& list) {
+    using namespace sim::render;
+    out += "[";
+    bool first = true;
+    for (const PaintItem& item : list) {
+        out += first ? "" : ",";
+        first = false;
+        if (const auto* backdrop = std::get_if<PaintBackdrop>(&item)) {
+            out += "{\"kind\":\"backdrop\",\"width\":" + Number(backdrop->width) +
+                   ",\"height\":" + Number(backdrop->height) + "}";
+        } else if (const auto* image = std::get_if<PaintImage>(&item)) {
+            out += "{\"kind\":\"image\",\"dictionary\":" + sim::JsonString(image->dictionary) +
+                   ",\"texture\":" + sim::JsonString(image->texture) + ",\"x\":" + Number(image->centreX) +
+                   ",\"y\":" + Number(image->centreY) + ",\"width\":" + Number(image->width) +
+                   ",\"height\":" + Number(image->height) + ",\"turn\":" + Number(image->turn) +
+                   ",\"tint\":" + Colour(image->tint) + "}";
+        } else if (const auto* text = std::get_if<PaintText>(&item)) {
+            out += "{\"kind\":\"text\",\"text\":" + sim::JsonString(text->text) +
+                   ",\"x\":" + Number(text->x) + ",\"y\":" + Number(text->y) +
+                   ",\"emWidth\":" + Number(text->emWidth) + ",\"emHeight\":" + Number(text->emHeight) +
+                   ",\"centre\":" + Flag(text->centre) + ",\"room\":" + Number(text->room) +
+                   ",\"fill\":" + Colour(text->fill) + ",\"shadow\":" + Flag(text->shadow) +
+                   ",\"shadowOffset\":" + Number(text->shadowOffset) +
+                   ",\"shadowColour\":" + Colour(text->shadowColour) +
+                   ",\"edgeWidth\":" + Number(text->edgeWidth) + ",\"edge\":" + Colour(text->edge) + "}";
+        }
+    }
+    out += "]";
+}
+
+void AppendVehicle(std::string& out, const sim::Vehicle& vehicle) {
+    const sim::VehicleState& s = vehicle.state;
+    out += "{\"name\":" + sim::JsonString(vehicle.name) + ",\"doors\":[";
+    for (int i = 0; i < sim::kDoors; ++i) {
+        out += std::string(i == 0 ? "" : ",") +
+               (s.doors[i].open ? (s.doors[i].loose ? "\"loose\"" : "\"open\"") : "\"shut\"");
+    }
+    out += "],\"windowsDown\":[";
+    for (int i = 0; i < sim::kWindows; ++i) {
+        out += std::string(i == 0 ? "" : ",") + Flag(s.windowDown[i]);
+    }
+    out += "],\"neon\":[";
+    for (int i = 0; i < sim::kNeons; ++i) {
+        out += std::string(i == 0 ? "" : ",") + Flag(s.neon[i]);
+    }
+    out += "],\"leftIndicator\":" + Flag(s.leftIndicator) + ",\"rightIndicator\":" + Flag(s.rightIndicator) +
+           ",\"interiorLight\":" + Flag(s.interiorLight) + ",\"siren\":" + Flag(s.siren) +
+           ",\"searchLight\":" + Flag(s.searchLight) + ",\"engine\":" + Flag(s.engineRunning) +
+           ",\"brakeLights\":" + Flag(s.brakeLightsForced) + ",\"stopped\":" + Flag(s.stopped) + "}";
+}
+
+} // namespace
+
+Playground::Playground(const std::string* settings, bool keepTrace) {
+    sim::SessionOptions options;
+    options.storyOut = &story;
+    options.traceOut = &trace; // the text the page downloads
+    options.keepTrace = keepTrace;
+    session = std::make_unique<sim::Session>(options);
+    if (settings != nullptr) {
+        session->AddSettings(*settings);
+    }
+}
+
+// The state after the last frame, and the story lines told since the last call.
+const std::string& Playground::State(double paintWidth, double paintHeight) {
+    sim::Session& run = *session;
+    const sim::World& world = run.world();
+    std::string& out = reply;
+    out = "{\"frame\":" + std::to_string(run.frame()) + ",\"stopped\":" + Flag(run.stopped()) +
+          ",\"error\":" + sim::JsonString(run.error()) + ",\"failures\":[";
+    for (std::size_t i = 0; i < run.failures().size(); ++i) {
+        out += (i == 0 ? "" : ",") + sim::JsonString(run.failures()[i]);
+    }
+    out += "],\"screen\":[" + std::to_string(world.screenWidth) + "," + std::to_string(world.screenHeight) +
+           "],\"paint\":";
+    AppendPaint(out, sim::render::ToPaintList(world.lastFrameDrawList(), paintWidth, paintHeight));
+    out += ",\"feed\":[";
+    for (std::size_t i = 0; i < world.feed().size(); ++i) {
+        const sim::Notification& n = world.feed()[i];
+        out += std::string(i == 0 ? "" : ",") + "{\"handle\":" + std::to_string(n.handle) +
+               ",\"text\":" + sim::JsonString(n.text) + ",\"posted\":" + std::to_string(n.postedFrame) + "}";
+    }
+    const sim::Ped& player = world.player();
+    const sim::Vehicle* vehicle = world.FindVehicle(player.vehicle);
+    out += "],\"seat\":" + std::to_string(player.vehicle != 0 ? player.seat : -2) + ",\"vehicle\":";
+    if (vehicle != nullptr) {
+        AppendVehicle(out, *vehicle);
+    } else {
+        out += "null";
+    }
+    out += ",\"timeScale\":" + sim::ShortestFloatText(world.timeScale) +
+           ",\"radioSkips\":" + std::to_string(world.radioSkips) + ",\"story\":[";
+    const std::vector<std::string>& lines = run.story().lines();
+    for (std::size_t i = storyLinesRead; i < lines.size(); ++i) {
+        out += (i == storyLinesRead ? "" : ",") + sim::JsonString(lines[i]);
+    }
+    storyLinesRead = lines.size();
+    out += "]}";
+    return out;
+}
+
+std::string Playground::ControlTableJson() {
+    static const char* const kKinds[] = {"button", "axis-negative", "axis-positive", "axis-whole"};
+    std::string table = "[";
+    for (int32_t i = 0; i < kControlTableSize; ++i) {
+        const ControlRow& row = kControlTable[i];
+        table += std::string(i == 0 ? "" : ",") + "{\"control\":" + std::to_string(row.control) +
+                 ",\"action\":" + sim::JsonString(row.action) +
+                 ",\"padButton\":" + sim::JsonString(row.padButton) + ",\"padKind\":\"" +
+                 kKinds[static_cast<int>(row.padKind)] + "\",\"padIndex\":" + std::to_string(row.padIndex) +
+                 ",\"keyboard\":" + sim::JsonString(row.keyboard) + "}";
+    }
+    return table + "]";
+}
+
+} // namespace web
