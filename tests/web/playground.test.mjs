@@ -229,8 +229,11 @@ test('benchmark: a game frame with the menu open, in the page and natively', asy
   }
   const figures = { browser: browserFigures, native: nativeFigures };
   writeFileSync(join(out, 'benchmark.json'), `${JSON.stringify(figures, null, 2)}\n`);
+  assert.ok(browserFigures.paintedFrames < browserFigures.frames, 'the menu at rest is painted in every frame');
   console.log(`# menu frame in headless chromium: median ${browserFigures.medianMs.toFixed(3)} ms, ` +
-    `p99 ${browserFigures.p99Ms.toFixed(3)} ms (module only: median ${browserFigures.moduleMedianMs.toFixed(3)} ms, ` +
+    `p99 ${browserFigures.p99Ms.toFixed(3)} ms (${browserFigures.paintedFrames} of ${browserFigures.frames} painted; ` +
+    `every frame painted: median ${browserFigures.everyFrameMedianMs.toFixed(3)} ms, ` +
+    `p99 ${browserFigures.everyFrameP99Ms.toFixed(3)} ms; module only: median ${browserFigures.moduleMedianMs.toFixed(3)} ms, ` +
     `p99 ${browserFigures.moduleP99Ms.toFixed(3)} ms)`);
   if (nativeFigures.available) {
     console.log(`# the same frames natively: median ${nativeFigures.medianMs.toFixed(3)} ms, p99 ${nativeFigures.p99Ms.toFixed(3)} ms`);

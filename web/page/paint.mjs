@@ -35,6 +35,7 @@ export class Painter {
     this.metrics = new Map(); // em height -> the font's ascent and line height
     this.texts = new Map();   // a text's look -> its layer, in order of use
     this.backdrop = null;     // the game view at the canvas's size
+    this.shown = null;        // the canvas's size and the list last painted
   }
 
   // The game view, scaled once per canvas size rather than in every frame.
@@ -58,7 +59,15 @@ export class Painter {
     return m;
   }
 
-  paint(list) {
+  // Paints the frame, unless the canvas shows this very list already (the menu
+  // at rest draws the same frame again and again); `always` paints it anyway.
+  // Returns whether it painted.
+  paint(list, always = false) {
+    const shown = `${this.canvas.width}x${this.canvas.height}|${JSON.stringify(list)}`;
+    if (!always && shown === this.shown) {
+      return false;
+    }
+    this.shown = shown;
     const ctx = this.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -71,6 +80,7 @@ export class Painter {
         this.text(item);
       }
     }
+    return true;
   }
 
   // The texture, multiplied by the tint's colour (the menu draws white, so mostly none).

@@ -191,39 +191,54 @@ async function runScenario(text) {
 }
 
 // The time of a game frame with the menu open: plug-in, world, trace and paint.
+// Two passes of `frames` frames: as the page paints (a frame whose paint
+// primitives are the ones on the canvas already is not painted again), and with
+// every frame painted, as while the menu fades in or anything on it changes.
 async function benchmark(frames = 600) {
   const bench = await newRun(null);
   bench.execute(`${VEHICLES}enter car driver\nrun 2\nhold 99\nrun 1\ntap 27\nrun 1\nrelease 99\nrun 60\n`);
   for (let i = 0; i < 30; i += 1) { // the menu's texts drawn once, as after any change
     bench.execute('run 1\n');
-    painter.paint(JSON.parse(bench.state(canvas.width, canvas.height)).paint);
+    painter.paint(JSON.parse(bench.state(canvas.width, canvas.height)).paint, true);
   }
-  const times = [];
-  const moduleTimes = []; // without the canvas: what the native figure measures
-  for (let i = 0; i < frames; i += 1) {
-    const start = performance.now();
-    bench.execute('run 1\n');
-    const list = JSON.parse(bench.state(canvas.width, canvas.height)).paint;
-    const computed = performance.now();
-    painter.paint(list);
-    // Reading a pixel makes the browser rasterize the frame now, rather than
-    // gathering several frames' drawing and rasterizing it in one go later.
-    canvas.getContext('2d').getImageData(0, 0, 1, 1);
-    const painted = performance.now();
-    times.push(painted - start);
-    moduleTimes.push(computed - start);
-  }
+  const pass = (always) => {
+    const times = [];
+    const moduleTimes = []; // without the canvas: what the native figure measures
+    let painted = 0;
+    for (let i = 0; i < frames; i += 1) {
+      const start = performance.now();
+      bench.execute('run 1\n');
+      const list = JSON.parse(bench.state(canvas.width, canvas.height)).paint;
+      const computed = performance.now();
+      if (painter.paint(list, always)) {
+        painted += 1;
+        // Reading a pixel makes the browser rasterize the frame now, rather than
+        // gathering several frames' drawing and rasterizing it in one go later.
+        canvas.getContext('2d').getImageData(0, 0, 1, 1);
+      }
+      const end = performance.now();
+      times.push(end - start);
+      moduleTimes.push(computed - start);
+    }
+    return { times, moduleTimes, painted };
+  };
   const quantile = (values, q) => {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
   };
+  const asShown = pass(false);
+  const everyFrame = pass(true);
   const state = JSON.parse(bench.state(canvas.width, canvas.height));
   const menuOpen = state.paint.some((p) => p.kind === 'text' && p.text === 'LIGHTS');
-  if (live.state) painter.paint(live.state.paint); // the game view again
+  if (live.state) painter.paint(live.state.paint, true); // the game view again
+  const moduleTimes = [...asShown.moduleTimes, ...everyFrame.moduleTimes];
   return {
     frames,
-    medianMs: quantile(times, 0.5),
-    p99Ms: quantile(times, 0.99),
+    medianMs: quantile(asShown.times, 0.5),
+    p99Ms: quantile(asShown.times, 0.99),
+    paintedFrames: asShown.painted,
+    everyFrameMedianMs: quantile(everyFrame.times, 0.5),
+    everyFrameP99Ms: quantile(everyFrame.times, 0.99),
     moduleMedianMs: quantile(moduleTimes, 0.5),
     moduleP99Ms: quantile(moduleTimes, 0.99),
     menuOpen,
@@ -289,7 +304,9 @@ $('bench-run').addEventListener('click', async () => {
   $('bench-result').dataset.result = JSON.stringify(result);
   $('bench-result').firstChild.textContent =
     `This browser: median ${result.medianMs.toFixed(3)} ms, 99th percentile ${result.p99Ms.toFixed(3)} ms ` +
-    `per game frame with the menu open (${result.frames} frames). The native Linux build of the same frames: `;
+    `per game frame with the menu open (${result.frames} frames, ${result.paintedFrames} of them painted); ` +
+    `every frame painted: median ${result.everyFrameMedianMs.toFixed(3)} ms, 99th percentile ` +
+    `${result.everyFrameP99Ms.toFixed(3)} ms. The native Linux build of the same frames: `;
 });
 fetch('native-benchmark.json').then((r) => r.json()).then((native) => {
   $('bench-native').textContent = native.available
