@@ -11,17 +11,32 @@ namespace web {
 
 namespace {
 
-std::string Number(double value) {
+// The state is built in every frame, so its numbers are written straight into
+// the reply rather than through temporary strings.
+void AppendNumber(std::string& out, double value) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.9g", value);
-    return buffer;
+    const int length = std::snprintf(buffer, sizeof buffer, "%.9g", value);
+    out.append(buffer, static_cast<std::size_t>(length));
 }
 
-std::string Colour(const sim::render::PaintColour& c) {
-    return "[" + Number(c.r) + "," + Number(c.g) + "," + Number(c.b) + "," + Number(c.a) + "]";
+void AppendColour(std::string& out, const sim::render::PaintColour& c) {
+    out += '[';
+    AppendNumber(out, c.r);
+    out += ',';
+    AppendNumber(out, c.g);
+    out += ',';
+    AppendNumber(out, c.b);
+    out += ',';
+    AppendNumber(out, c.a);
+    out += ']';
 }
 
 std::string Flag(bool value) { return value ? "true" : "false"; }
+
+void AppendField(std::string& out, const char* name, double value) {
+    out += name;
+    AppendNumber(out, value);
+}
 
 void AppendPaint(std::string& out, const sim::render::PaintList& list) {
     using namespace sim::render;
@@ -31,23 +46,43 @@ void AppendPaint(std::string& out, const sim::render::PaintList& list) {
         out += first ? "" : ",";
         first = false;
         if (const auto* backdrop = std::get_if<PaintBackdrop>(&item)) {
-            out += "{\"kind\":\"backdrop\",\"width\":" + Number(backdrop->width) +
-                   ",\"height\":" + Number(backdrop->height) + "}";
+            AppendField(out, "{\"kind\":\"backdrop\",\"width\":", backdrop->width);
+            AppendField(out, ",\"height\":", backdrop->height);
+            out += "}";
         } else if (const auto* image = std::get_if<PaintImage>(&item)) {
-            out += "{\"kind\":\"image\",\"dictionary\":" + sim::JsonString(image->dictionary) +
-                   ",\"texture\":" + sim::JsonString(image->texture) + ",\"x\":" + Number(image->centreX) +
-                   ",\"y\":" + Number(image->centreY) + ",\"width\":" + Number(image->width) +
-                   ",\"height\":" + Number(image->height) + ",\"turn\":" + Number(image->turn) +
-                   ",\"tint\":" + Colour(image->tint) + "}";
+            out += "{\"kind\":\"image\",\"dictionary\":";
+            out += sim::JsonString(image->dictionary);
+            out += ",\"texture\":";
+            out += sim::JsonString(image->texture);
+            AppendField(out, ",\"x\":", image->centreX);
+            AppendField(out, ",\"y\":", image->centreY);
+            AppendField(out, ",\"width\":", image->width);
+            AppendField(out, ",\"height\":", image->height);
+            AppendField(out, ",\"turn\":", image->turn);
+            out += ",\"tint\":";
+            AppendColour(out, image->tint);
+            out += "}";
         } else if (const auto* text = std::get_if<PaintText>(&item)) {
-            out += "{\"kind\":\"text\",\"text\":" + sim::JsonString(text->text) +
-                   ",\"x\":" + Number(text->x) + ",\"y\":" + Number(text->y) +
-                   ",\"emWidth\":" + Number(text->emWidth) + ",\"emHeight\":" + Number(text->emHeight) +
-                   ",\"centre\":" + Flag(text->centre) + ",\"room\":" + Number(text->room) +
-                   ",\"fill\":" + Colour(text->fill) + ",\"shadow\":" + Flag(text->shadow) +
-                   ",\"shadowOffset\":" + Number(text->shadowOffset) +
-                   ",\"shadowColour\":" + Colour(text->shadowColour) +
-                   ",\"edgeWidth\":" + Number(text->edgeWidth) + ",\"edge\":" + Colour(text->edge) + "}";
+            out += "{\"kind\":\"text\",\"text\":";
+            out += sim::JsonString(text->text);
+            AppendField(out, ",\"x\":", text->x);
+            AppendField(out, ",\"y\":", text->y);
+            AppendField(out, ",\"emWidth\":", text->emWidth);
+            AppendField(out, ",\"emHeight\":", text->emHeight);
+            out += ",\"centre\":";
+            out += Flag(text->centre);
+            AppendField(out, ",\"room\":", text->room);
+            out += ",\"fill\":";
+            AppendColour(out, text->fill);
+            out += ",\"shadow\":";
+            out += Flag(text->shadow);
+            AppendField(out, ",\"shadowOffset\":", text->shadowOffset);
+            out += ",\"shadowColour\":";
+            AppendColour(out, text->shadowColour);
+            AppendField(out, ",\"edgeWidth\":", text->edgeWidth);
+            out += ",\"edge\":";
+            AppendColour(out, text->edge);
+            out += "}";
         }
     }
     out += "]";
@@ -92,8 +127,9 @@ const std::string& Playground::State(double paintWidth, double paintHeight) {
     sim::Session& run = *session;
     const sim::World& world = run.world();
     std::string& out = reply;
-    out = "{\"frame\":" + std::to_string(run.frame()) + ",\"stopped\":" + Flag(run.stopped()) +
-          ",\"error\":" + sim::JsonString(run.error()) + ",\"failures\":[";
+    out.clear(); // keeps the reply's room from the frame before
+    out += "{\"frame\":" + std::to_string(run.frame()) + ",\"stopped\":" + Flag(run.stopped()) +
+           ",\"error\":" + sim::JsonString(run.error()) + ",\"failures\":[";
     for (std::size_t i = 0; i < run.failures().size(); ++i) {
         out += (i == 0 ? "" : ",") + sim::JsonString(run.failures()[i]);
     }
