@@ -10,21 +10,9 @@
 # the WebAssembly build draws no pictures, and picture lines change nothing in a run.
 set -euo pipefail
 scenario=$1 out=$2 linux_sim=$3 node=$4 web_sim=$5
+source "$(cd "$(dirname "$0")/../support" && pwd)/linux-twin.sh"
 
-if [ ! -x "$linux_sim" ]; then
-    echo "no Linux stand-in host at $linux_sim: build the Linux side first" \
-        "(cmake --preset default && cmake --build --preset default)" >&2
-    exit 1
-fi
-mkdir -p "$(dirname "$out")"
-status=0
-"$linux_sim" --trace "$out.linux.jsonl" --pictures "$out.pictures" "$scenario" \
-    >"$out.linux.story" 2>"$out.linux.err" || status=$?
-if [ $status -ne 0 ]; then
-    cat "$out.linux.err" >&2
-    echo "the scenario fails on Linux (exit status $status)" >&2
-    exit 1
-fi
+play_on_linux "$scenario" "$out" "$linux_sim"
 # Node's own fetch would make the module's loader fail to read its .wasm.
 status=0
 "$node" --no-experimental-fetch "$web_sim" --trace "$out.web.jsonl" "$scenario" \
@@ -35,17 +23,4 @@ if [ $status -ne 0 ]; then
     exit 1
 fi
 
-grep -v '^velmarin-sim: picture ' "$out.linux.story" >"$out.linux.story-only" || true
-same=1
-if ! cmp -s "$out.linux.jsonl" "$out.web.jsonl"; then
-    echo "the traces differ (< Linux, > WebAssembly):" >&2
-    diff "$out.linux.jsonl" "$out.web.jsonl" | head -n 20 >&2 || true
-    same=0
-fi
-if ! cmp -s "$out.linux.story-only" "$out.web.story"; then
-    echo "the stories differ (< Linux, > WebAssembly):" >&2
-    diff "$out.linux.story-only" "$out.web.story" | head -n 20 >&2 || true
-    same=0
-fi
-[ $same -eq 1 ] || exit 1
-echo "same trace ($(wc -l <"$out.web.jsonl") calls) and story ($(wc -l <"$out.web.story") lines) on Linux and in WebAssembly"
+same_as_linux "$out" web WebAssembly "in WebAssembly"
