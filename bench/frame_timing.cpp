@@ -143,6 +143,24 @@ std::unique_ptr<PreparedState> PrepareOrSay(const FrameState& state) {
     return prepared;
 }
 
+// Brings each state about with its three kinds of frame and hands them to measure;
+// 1 as soon as a state cannot be prepared or has no straight-line floor.
+template <typename Measure> int ForEachState(Measure measure) {
+    for (const FrameState& state : FrameStates()) {
+        std::unique_ptr<PreparedState> prepared = PrepareOrSay(state);
+        if (prepared == nullptr) {
+            return 1;
+        }
+        FrameKinds kinds(*prepared);
+        if (!kinds.complete()) {
+            std::fprintf(stderr, "%s: no straight-line floor\n", state.name);
+            return 1;
+        }
+        measure(state, *prepared, kinds);
+    }
+    return 0;
+}
+
 } // namespace
 
 int ColdFrames(int frames) {
@@ -159,30 +177,25 @@ int ColdFrames(int frames) {
                 frames, evictor.bytes() >> 20, Percentile(empty, 0.5));
     std::printf("%-14s %8s %22s %22s %22s\n", "state", "natives", "plug-in median p99", "floor median p99",
                 "straight median p99");
-    for (const FrameState& state : FrameStates()) {
-        std::unique_ptr<PreparedState> prepared = PrepareOrSay(state);
-        if (prepared == nullptr) {
-            return 1;
-        }
-        FrameKinds kinds(*prepared);
-        if (!kinds.complete()) {
-            std::fprintf(stderr, "%s: no straight-line floor\n", state.name);
-            return 1;
-        }
-        std::vector<double> times[3];
-        for (int i = 0; i < frames; ++i) {
-            for (int kind = 0; kind < 3; ++kind) {
-                evictor.Evict();
-                const Clock::time_point start = Clock::now();
-                kinds.Run(kind);
-                times[kind].push_back(Nanoseconds(start, Clock::now()));
+    const int status =
+        ForEachState([&](const FrameState& state, const PreparedState& prepared, FrameKinds& kinds) {
+            std::vector<double> times[3];
+            for (int i = 0; i < frames; ++i) {
+                for (int kind = 0; kind < 3; ++kind) {
+                    evictor.Evict();
+                    const Clock::time_point start = Clock::now();
+                    kinds.Run(kind);
+                    times[kind].push_back(Nanoseconds(start, Clock::now()));
+                }
             }
-        }
-        std::printf("%-14s %8zu", state.name, prepared->frame().calls.size());
-        for (const std::vector<double>& kind : times) {
-            std::printf(" %11.0f %10.0f", Percentile(kind, 0.5), Percentile(kind, 0.99));
-        }
-        std::printf("   (ns)\n");
+            std::printf("%-14s %8zu", state.name, prepared.frame().calls.size());
+            for (const std::vector<double>& kind : times) {
+                std::printf(" %11.0f %10.0f", Percentile(kind, 0.5), Percentile(kind, 0.99));
+            }
+            std::printf("   (ns)\n");
+        });
+    if (status != 0) {
+        return status;
     }
     PrintMachine();
     return 0;
@@ -195,47 +208,42 @@ int PairedBlocks(int blocks) {
                 blocks);
     std::printf("%-14s %8s %8s %10s %10s %10s %8s %17s   %s\n", "state", "natives", "frames", "plug-in ns",
                 "floor ns", "straight ns", "ratio", "quartiles", "(to the cheaper floor)");
-    for (const FrameState& state : FrameStates()) {
-        std::unique_ptr<PreparedState> prepared = PrepareOrSay(state);
-        if (prepared == nullptr) {
-            return 1;
-        }
-        FrameKinds kinds(*prepared);
-        if (!kinds.complete()) {
-            std::fprintf(stderr, "%s: no straight-line floor\n", state.name);
-            return 1;
-        }
-        // Frames per block: about 20 microseconds of the plug-in's frames.
-        const Clock::time_point trialStart = Clock::now();
-        for (int i = 0; i < 100; ++i) {
-            kinds.Plugin();
-        }
-        const double perFrame = Nanoseconds(trialStart, Clock::now()) / 100;
-        const int perBlock = std::max(1, static_cast<int>(20000 / std::max(perFrame, 1.0)));
-
-        std::vector<double> times[3];
-        for (int round = 0; round < blocks; ++round) {
-            for (int step = 0; step < 3; ++step) {
-                const int kind = (round + step) % 3;
-                const Clock::time_point start = Clock::now();
-                for (int i = 0; i < perBlock; ++i) {
-                    kinds.Run(kind);
-                }
-                times[kind].push_back(Nanoseconds(start, Clock::now()) / perBlock);
+    const int status =
+        ForEachState([&](const FrameState& state, const PreparedState& prepared, FrameKinds& kinds) {
+            // Frames per block: about 20 microseconds of the plug-in's frames.
+            const Clock::time_point trialStart = Clock::now();
+            for (int i = 0; i < 100; ++i) {
+                kinds.Plugin();
             }
-        }
-        // The cheaper floor is the one with the lower median; the ratio is taken per round.
-        const double floorMedian = Percentile(times[1], 0.5);
-        const double straightMedian = Percentile(times[2], 0.5);
-        const std::vector<double>& cheaper = floorMedian <= straightMedian ? times[1] : times[2];
-        std::vector<double> ratios;
-        for (int round = 0; round < blocks; ++round) {
-            ratios.push_back(times[0][round] / cheaper[round]);
-        }
-        std::printf("%-14s %8zu %8d %10.1f %10.1f %10.1f %8.3f %8.3f-%-8.3f\n", state.name,
-                    prepared->frame().calls.size(), perBlock, Percentile(times[0], 0.5), floorMedian,
-                    straightMedian, Percentile(ratios, 0.5), Percentile(ratios, 0.25),
-                    Percentile(ratios, 0.75));
+            const double perFrame = Nanoseconds(trialStart, Clock::now()) / 100;
+            const int perBlock = std::max(1, static_cast<int>(20000 / std::max(perFrame, 1.0)));
+
+            std::vector<double> times[3];
+            for (int round = 0; round < blocks; ++round) {
+                for (int step = 0; step < 3; ++step) {
+                    const int kind = (round + step) % 3;
+                    const Clock::time_point start = Clock::now();
+                    for (int i = 0; i < perBlock; ++i) {
+                        kinds.Run(kind);
+                    }
+                    times[kind].push_back(Nanoseconds(start, Clock::now()) / perBlock);
+                }
+            }
+            // The cheaper floor is the one with the lower median; the ratio is taken per round.
+            const double floorMedian = Percentile(times[1], 0.5);
+            const double straightMedian = Percentile(times[2], 0.5);
+            const std::vector<double>& cheaper = floorMedian <= straightMedian ? times[1] : times[2];
+            std::vector<double> ratios;
+            for (int round = 0; round < blocks; ++round) {
+                ratios.push_back(times[0][round] / cheaper[round]);
+            }
+            std::printf("%-14s %8zu %8d %10.1f %10.1f %10.1f %8.3f %8.3f-%-8.3f\n", state.name,
+                        prepared.frame().calls.size(), perBlock, Percentile(times[0], 0.5), floorMedian,
+                        straightMedian, Percentile(ratios, 0.5), Percentile(ratios, 0.25),
+                        Percentile(ratios, 0.75));
+        });
+    if (status != 0) {
+        return status;
     }
     PrintMachine();
     return 0;
