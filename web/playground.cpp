@@ -1,33 +1,27 @@
 #include "web/playground.h"
 
+#include "web/json_number.h"
+
 #include "sim/gamepad/control_table.h"
 #include "sim/render/paint.h"
 #include "sim/trace/float_chars.h"
 #include "sim/trace/trace.h"
 
-#include <cstdio>
+#include <string>
 
 namespace web {
 
 namespace {
 
-// The state is built in every frame, so its numbers are written straight into
-// the reply rather than through temporary strings.
-void AppendNumber(std::string& out, double value) {
-    char buffer[40];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.9g", value);
-    out.append(buffer, static_cast<std::size_t>(length));
-}
-
 void AppendColour(std::string& out, const sim::render::PaintColour& c) {
     out += '[';
-    AppendNumber(out, c.r);
+    AppendJsonNumber(out, c.r);
     out += ',';
-    AppendNumber(out, c.g);
+    AppendJsonNumber(out, c.g);
     out += ',';
-    AppendNumber(out, c.b);
+    AppendJsonNumber(out, c.b);
     out += ',';
-    AppendNumber(out, c.a);
+    AppendJsonNumber(out, c.a);
     out += ']';
 }
 
@@ -35,7 +29,7 @@ std::string Flag(bool value) { return value ? "true" : "false"; }
 
 void AppendField(std::string& out, const char* name, double value) {
     out += name;
-    AppendNumber(out, value);
+    AppendJsonNumber(out, value);
 }
 
 void AppendPaint(std::string& out, const sim::render::PaintList& list) {
@@ -111,10 +105,16 @@ void AppendVehicle(std::string& out, const sim::Vehicle& vehicle) {
 
 } // namespace
 
-Playground::Playground(const std::string* settings, bool keepTrace) {
+Playground::Playground(const std::string* settings, bool keepTrace) : wholeTrace(keepTrace) {
     sim::SessionOptions options;
     options.storyOut = &story;
-    options.traceOut = &trace; // the text the page downloads
+    // The text the page downloads: a scenario's as velmarin-sim writes it, live
+    // play's from the log of its latest frames.
+    if (keepTrace) {
+        options.traceOut = &trace;
+    } else {
+        options.callWatcher = &recent;
+    }
     options.keepTrace = keepTrace;
     session = std::make_unique<sim::Session>(options);
     if (settings != nullptr) {
@@ -123,7 +123,7 @@ Playground::Playground(const std::string* settings, bool keepTrace) {
 }
 
 // The state after the last frame, and the story lines told since the last call.
-const std::string& Playground::State(double paintWidth, double paintHeight) {
+const std::string& Playground::State(double paintWidth, double paintHeight, bool whole) {
     sim::Session& run = *session;
     const sim::World& world = run.world();
     std::string& out = reply;
@@ -135,7 +135,16 @@ const std::string& Playground::State(double paintWidth, double paintHeight) {
     }
     out += "],\"screen\":[" + std::to_string(world.screenWidth) + "," + std::to_string(world.screenHeight) +
            "],\"paint\":";
-    AppendPaint(out, sim::render::ToPaintList(world.lastFrameDrawList(), paintWidth, paintHeight));
+    sim::render::PaintList paint =
+        sim::render::ToPaintList(world.lastFrameDrawList(), paintWidth, paintHeight);
+    if (!whole && paintWidth == lastPaintWidth && paintHeight == lastPaintHeight && paint == lastPaint) {
+        out += "null";
+    } else {
+        AppendPaint(out, paint);
+        lastPaint = std::move(paint);
+        lastPaintWidth = paintWidth;
+        lastPaintHeight = paintHeight;
+    }
     out += ",\"feed\":[";
     for (std::size_t i = 0; i < world.feed().size(); ++i) {
         const sim::Notification& n = world.feed()[i];

@@ -7,7 +7,9 @@
 // very same frames on Linux.
 #pragma once
 
+#include "sim/render/paint.h"
 #include "sim/scenario/session.h"
+#include "web/call_log.h"
 
 #include <memory>
 #include <sstream>
@@ -18,24 +20,32 @@ namespace web {
 class Playground {
   public:
     // `settings`: the settings file's text, or none at all. `keepTrace`: every call
-    // stays in memory, as expectations about earlier frames need (a scenario);
-    // otherwise only the current frame's (live play, which checks nothing).
+    // stays in memory, as expectations about earlier frames need, and the trace is
+    // whole (a scenario); otherwise only the current frame's calls stay for the
+    // run, and the trace holds the latest frames (live play, which checks nothing).
     Playground(const std::string* settings, bool keepTrace);
     void Execute(const std::string& lines) { session->Execute(lines, "playground"); }
-    // The state as JSON, the primitives laid out for a canvas of that many pixels.
-    const std::string& State(double paintWidth, double paintHeight);
-    std::string Trace() const { return trace.str(); }
+    // The state as JSON, the primitives laid out for a canvas of that many pixels;
+    // "paint" is null when they are the last state's (the menu at rest), unless
+    // `whole` asks for them anyway.
+    const std::string& State(double paintWidth, double paintHeight, bool whole = false);
+    std::string Trace() const { return wholeTrace ? trace.str() : recent.Text(); }
     std::string Story() const { return story.str(); }
     sim::Session& run() { return *session; }
 
     static std::string ControlTableJson();
 
   private:
+    bool wholeTrace;
     std::ostringstream trace;
+    CallLog recent;
     std::ostringstream story;
     std::unique_ptr<sim::Session> session;
     std::size_t storyLinesRead = 0;
     std::string reply;
+    sim::render::PaintList lastPaint;
+    double lastPaintWidth = -1.0;
+    double lastPaintHeight = -1.0;
 };
 
 } // namespace web

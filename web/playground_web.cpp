@@ -37,8 +37,9 @@ EMSCRIPTEN_KEEPALIVE void PlaygroundExecute(const char* lines) {
     }
 }
 
-EMSCRIPTEN_KEEPALIVE const char* PlaygroundState(double paintWidth, double paintHeight) {
-    return playground != nullptr ? playground->State(paintWidth, paintHeight).c_str() : "null";
+// `whole` 1: the paint primitives even when they are the last state's.
+EMSCRIPTEN_KEEPALIVE const char* PlaygroundState(double paintWidth, double paintHeight, int whole) {
+    return playground != nullptr ? playground->State(paintWidth, paintHeight, whole != 0).c_str() : "null";
 }
 
 // The run's trace (one JSON object per call) and story, as velmarin-sim writes them.

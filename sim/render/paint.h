@@ -23,12 +23,16 @@ struct PaintColour {
     double g = 1.0;
     double b = 1.0;
     double a = 1.0;
+
+    bool operator==(const PaintColour&) const = default;
 };
 
 // The game view behind everything: the whole screen.
 struct PaintBackdrop {
     double width = 0.0;
     double height = 0.0;
+
+    bool operator==(const PaintBackdrop&) const = default;
 };
 
 // A texture stretched over a box centred on (centreX, centreY), turned clockwise by
@@ -43,6 +47,8 @@ struct PaintImage {
     double height = 0.0;
     double turn = 0.0;
     PaintColour tint;
+
+    bool operator==(const PaintImage&) const = default;
 };
 
 // A text. Lines break at blanks so that no line is wider than `room` pixels (0:
@@ -66,6 +72,8 @@ struct PaintText {
     PaintColour shadowColour;
     double edgeWidth = 0.0; // 0: no edge
     PaintColour edge;
+
+    bool operator==(const PaintText&) const = default;
 };
 
 using PaintItem = std::variant<PaintBackdrop, PaintImage, PaintText>;

@@ -162,6 +162,9 @@ Session::Session(SessionOptions options)
     InstallBackend(host.get());
     callTrace.SetKeep(sessionOptions.keepTrace);
     callTrace.StreamTo(sessionOptions.traceOut);
+    if (sessionOptions.callWatcher != nullptr) {
+        callTrace.Watch(sessionOptions.callWatcher);
+    }
     gameStory.StreamTo(sessionOptions.storyOut);
     gameStory.KeepLines(!sessionOptions.boundedMemory);
     std::error_code ec;
@@ -200,6 +203,9 @@ void Session::PlanAhead(std::string_view text) {
     retention->keptRuns = plan.keptRuns;
     callTrace.SetRetention(retention.get());
     callTrace.ClearWatchers();
+    if (sessionOptions.callWatcher != nullptr) {
+        callTrace.Watch(sessionOptions.callWatcher);
+    }
     tallies.clear();
     const std::vector<std::string_view> lines = SplitLines(text);
     auto add = [&](int number, bool perRun) {
@@ -411,6 +417,7 @@ RunResult Session::TakeResult() {
     result.frameCount = host->frame();
     result.callTrace = std::move(callTrace);
     result.callTrace.StreamTo(nullptr);
+    result.callTrace.ClearWatchers(); // the tallies stay with the session
     result.finalWorld = std::move(gameWorld);
     result.storyLines = gameStory.lines();
     return result;

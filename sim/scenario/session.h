@@ -37,9 +37,10 @@ std::string DefaultPluginPath();
 
 struct SessionOptions {
     std::string pluginPath = DefaultPluginPath();
-    std::ostream* storyOut = nullptr; // the story as it happens
-    std::ostream* traceOut = nullptr; // every call as a JSON line
-    bool keepTrace = true;            // false: only the current frame's calls stay in memory
+    std::ostream* storyOut = nullptr;   // the story as it happens
+    std::ostream* traceOut = nullptr;   // every call as a JSON line
+    CallWatcher* callWatcher = nullptr; // sees every call too (a log of one's own)
+    bool keepTrace = true;              // false: only the current frame's calls stay in memory
     // Keeps in memory only what the scenario's later lines can look at, found by
     // reading the text ahead (scenario/read_ahead.h), and no story lines: the
     // runners' way, so a long run stays small. Each Execute reads its own text

@@ -5,6 +5,7 @@
 
 const FONT = '"DejaVu Sans"';
 const TEXT_LAYERS = 256; // texts kept drawn, the least recently used given up first
+const IMAGE_LAYER_PIXELS = 4 * 1920 * 1080; // scaled textures kept, likewise
 
 export async function loadTextures(base) {
   const index = await (await fetch(`${base}/index.json`)).json();
@@ -21,6 +22,15 @@ export async function loadTextures(base) {
   return { textures, unknown: await load('unknown.png'), gameView: await load('game-view.png') };
 }
 
+// The texture's box centred on (x, y), mirrored, turned and sized as the item says,
+// as the unit square around the origin.
+function place(ctx, item, x, y) {
+  ctx.translate(x, y);
+  ctx.scale(item.width < 0 ? -1 : 1, item.height < 0 ? -1 : 1);
+  ctx.rotate(item.turn);
+  ctx.scale(Math.abs(item.width), Math.abs(item.height));
+}
+
 function rgba(c, alpha = c[3]) {
   return `rgba(${Math.round(c[0] * 255)}, ${Math.round(c[1] * 255)}, ${Math.round(c[2] * 255)}, ${alpha})`;
 }
@@ -32,10 +42,11 @@ export class Painter {
     this.stock = stock;
     this.layerCtx = document.createElement('canvas').getContext('2d'); // measures texts
     this.tinted = new Map();
+    this.images = new Map();  // a still texture's look and place -> its layer, in order of use
+    this.imagePixels = 0;
     this.metrics = new Map(); // em height -> the font's ascent and line height
     this.texts = new Map();   // a text's look -> its layer, in order of use
     this.backdrop = null;     // the game view at the canvas's size
-    this.shown = null;        // the canvas's size and the list last painted
   }
 
   // The game view, scaled once per canvas size rather than in every frame.
@@ -59,15 +70,8 @@ export class Painter {
     return m;
   }
 
-  // Paints the frame, unless the canvas shows this very list already (the menu
-  // at rest draws the same frame again and again); `always` paints it anyway.
-  // Returns whether it painted.
-  paint(list, always = false) {
-    const shown = `${this.canvas.width}x${this.canvas.height}|${JSON.stringify(list)}`;
-    if (!always && shown === this.shown) {
-      return false;
-    }
-    this.shown = shown;
+  // Paints a frame's primitives over the whole canvas.
+  paint(list) {
     const ctx = this.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -80,7 +84,6 @@ export class Painter {
         this.text(item);
       }
     }
-    return true;
   }
 
   // The texture, multiplied by the tint's colour (the menu draws white, so mostly none).
@@ -109,16 +112,48 @@ export class Painter {
     return tinted;
   }
 
+  // A still texture is scaled once into a layer of its own at its size on the
+  // canvas and laid on from there, a plain copy with the tint's alpha, in every
+  // frame it stays the same size and place (to an eighth of a pixel): scaling it
+  // in every frame took most of a frame's paint. A turned one is drawn straight.
   image(item) {
     const ctx = this.ctx;
-    ctx.save();
-    ctx.translate(item.x, item.y);
-    ctx.scale(item.width < 0 ? -1 : 1, item.height < 0 ? -1 : 1);
-    ctx.rotate(item.turn);
-    ctx.scale(Math.abs(item.width), Math.abs(item.height));
+    if (item.turn !== 0) {
+      ctx.save();
+      place(ctx, item, item.x, item.y);
+      ctx.globalAlpha = item.tint[3];
+      ctx.drawImage(this.texture(item), -0.5, -0.5, 1, 1);
+      ctx.restore();
+      return;
+    }
+    const width = Math.abs(item.width);
+    const height = Math.abs(item.height);
+    const left = Math.floor(item.x - width / 2);
+    const top = Math.floor(item.y - height / 2);
+    const dx = Math.round((item.x - width / 2 - left) * 8) / 8;
+    const dy = Math.round((item.y - height / 2 - top) * 8) / 8;
+    const key = `${item.dictionary}/${item.texture}|${item.tint.slice(0, 3)}|${item.width}|${item.height}|${dx}|${dy}`;
+    let layer = this.images.get(key);
+    if (layer) {
+      this.images.delete(key); // most recently used last
+    } else {
+      layer = document.createElement('canvas');
+      layer.width = Math.max(1, Math.ceil(dx + width) + 1);
+      layer.height = Math.max(1, Math.ceil(dy + height) + 1);
+      const target = layer.getContext('2d');
+      place(target, item, dx + width / 2, dy + height / 2);
+      target.drawImage(this.texture(item), -0.5, -0.5, 1, 1);
+      this.imagePixels += layer.width * layer.height;
+      for (const [oldest, old] of this.images) {
+        if (this.imagePixels <= IMAGE_LAYER_PIXELS) break;
+        this.imagePixels -= old.width * old.height;
+        this.images.delete(oldest);
+      }
+    }
+    this.images.set(key, layer);
     ctx.globalAlpha = item.tint[3];
-    ctx.drawImage(this.texture(item), -0.5, -0.5, 1, 1);
-    ctx.restore();
+    ctx.drawImage(layer, left, top);
+    ctx.globalAlpha = 1;
   }
 
   // Lines break at blanks so that no line is wider than the room (0: no limit);

@@ -23,9 +23,12 @@ async function newRun(settings, { scenario = false } = {}) {
       return {};
     },
   });
+  const state = m.cwrap('PlaygroundState', 'string', ['number', 'number', 'number']);
   const api = {
     execute: m.cwrap('PlaygroundExecute', null, ['string']),
-    state: m.cwrap('PlaygroundState', 'string', ['number', 'number']),
+    // The state after the last frame; its paint is null when the canvas shows it
+    // already, unless `whole`.
+    state: (width, height, whole = false) => JSON.parse(state(width, height, whole ? 1 : 0)),
     trace: m.cwrap('PlaygroundTrace', 'string', []),
     story: m.cwrap('PlaygroundStory', 'string', []),
     table: () => JSON.parse(m.ccall('PlaygroundControlTable', 'string', [], [])),
@@ -45,6 +48,7 @@ const input = new Input(table);
 const pad = new Pad($('pad'), table, input);
 
 const live = { paused: false, rate: 60, seat: null, vehicle: null, moving: null, scenario: false, state: null };
+let shownPaint = []; // the paint primitives on the canvas
 
 function fitCanvas() {
   const box = canvas.getBoundingClientRect();
@@ -75,10 +79,17 @@ function placementLines() {
   return lines;
 }
 
+// A state from the run: its paint is on the canvas after this (as the state the
+// page keeps, a null paint becomes the list the canvas shows).
 function show(state) {
+  if (state.paint === null) {
+    state.paint = shownPaint;
+  } else {
+    painter.paint(state.paint);
+    shownPaint = state.paint;
+  }
   live.state = state;
   $('frame').textContent = String(state.frame);
-  painter.paint(state.paint);
   const feed = $('feed');
   const texts = state.feed.map((n) => n.text);
   if (feed.dataset.shown !== JSON.stringify(texts)) {
@@ -141,7 +152,7 @@ function gameFrame() {
     tr.classList.toggle('held', input.down.has(Number(tr.dataset.control)));
   }
   fitCanvas();
-  show(JSON.parse(run.state(canvas.width, canvas.height)));
+  show(run.state(canvas.width, canvas.height));
 }
 
 let last = performance.now();
@@ -178,7 +189,7 @@ async function runScenario(text) {
   $('story').replaceChildren();
   run.execute(text);
   fitCanvas();
-  const state = JSON.parse(run.state(canvas.width, canvas.height));
+  const state = run.state(canvas.width, canvas.height);
   show(state);
   const verdict = state.error
     ? `stopped: ${state.error}`
@@ -191,26 +202,30 @@ async function runScenario(text) {
 }
 
 // The time of a game frame with the menu open: plug-in, world, trace and paint.
-// Two passes of `frames` frames: as the page paints (a frame whose paint
-// primitives are the ones on the canvas already is not painted again), and with
-// every frame painted, as while the menu fades in or anything on it changes.
+// Two passes of `frames` frames: as the page runs them (the module hands over the
+// paint primitives only when they changed, and the canvas paints only then: at
+// rest, never), and with every frame's primitives handed over and painted, as
+// while the menu fades in or anything on it changes.
 async function benchmark(frames = 600) {
   const bench = await newRun(null);
   bench.execute(`${VEHICLES}enter car driver\nrun 2\nhold 99\nrun 1\ntap 27\nrun 1\nrelease 99\nrun 60\n`);
-  for (let i = 0; i < 30; i += 1) { // the menu's texts drawn once, as after any change
+  // The menu's layers drawn once, as after any change, and the module's code given
+  // the time to reach the browser's optimizing compiler, as a few seconds of play do.
+  for (let i = 0; i < 300; i += 1) {
     bench.execute('run 1\n');
-    painter.paint(JSON.parse(bench.state(canvas.width, canvas.height)).paint, true);
+    painter.paint(bench.state(canvas.width, canvas.height, true).paint);
   }
-  const pass = (always) => {
+  const pass = (whole) => {
     const times = [];
     const moduleTimes = []; // without the canvas: what the native figure measures
     let painted = 0;
     for (let i = 0; i < frames; i += 1) {
       const start = performance.now();
       bench.execute('run 1\n');
-      const list = JSON.parse(bench.state(canvas.width, canvas.height)).paint;
+      const { paint } = bench.state(canvas.width, canvas.height, whole);
       const computed = performance.now();
-      if (painter.paint(list, always)) {
+      if (paint !== null) {
+        painter.paint(paint);
         painted += 1;
         // Reading a pixel makes the browser rasterize the frame now, rather than
         // gathering several frames' drawing and rasterizing it in one go later.
@@ -226,21 +241,23 @@ async function benchmark(frames = 600) {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
   };
-  const asShown = pass(false);
+  const asRun = pass(false);
   const everyFrame = pass(true);
-  const state = JSON.parse(bench.state(canvas.width, canvas.height));
+  const state = bench.state(canvas.width, canvas.height, true);
   const menuOpen = state.paint.some((p) => p.kind === 'text' && p.text === 'LIGHTS');
-  if (live.state) painter.paint(live.state.paint, true); // the game view again
-  const moduleTimes = [...asShown.moduleTimes, ...everyFrame.moduleTimes];
+  painter.paint(shownPaint); // the game view again
   return {
     frames,
-    medianMs: quantile(asShown.times, 0.5),
-    p99Ms: quantile(asShown.times, 0.99),
-    paintedFrames: asShown.painted,
+    medianMs: quantile(asRun.times, 0.5),
+    p99Ms: quantile(asRun.times, 0.99),
+    paintedFrames: asRun.painted,
+    moduleMedianMs: quantile(asRun.moduleTimes, 0.5),
+    moduleP99Ms: quantile(asRun.moduleTimes, 0.99),
     everyFrameMedianMs: quantile(everyFrame.times, 0.5),
     everyFrameP99Ms: quantile(everyFrame.times, 0.99),
-    moduleMedianMs: quantile(moduleTimes, 0.5),
-    moduleP99Ms: quantile(moduleTimes, 0.99),
+    everyFramePainted: everyFrame.painted,
+    everyFrameModuleMedianMs: quantile(everyFrame.moduleTimes, 0.5),
+    everyFrameModuleP99Ms: quantile(everyFrame.moduleTimes, 0.99),
     menuOpen,
     timerResolutionMs: crossOriginIsolated ? 0.005 : 0.1,
   };
@@ -304,13 +321,16 @@ $('bench-run').addEventListener('click', async () => {
   $('bench-result').dataset.result = JSON.stringify(result);
   $('bench-result').firstChild.textContent =
     `This browser: median ${result.medianMs.toFixed(3)} ms, 99th percentile ${result.p99Ms.toFixed(3)} ms ` +
-    `per game frame with the menu open (${result.frames} frames, ${result.paintedFrames} of them painted); ` +
-    `every frame painted: median ${result.everyFrameMedianMs.toFixed(3)} ms, 99th percentile ` +
-    `${result.everyFrameP99Ms.toFixed(3)} ms. The native Linux build of the same frames: `;
+    `per game frame with the menu open at rest (${result.frames} frames, ${result.paintedFrames} of them ` +
+    `painted); every frame painted, as while it fades in: median ${result.everyFrameMedianMs.toFixed(3)} ms, ` +
+    `99th percentile ${result.everyFrameP99Ms.toFixed(3)} ms. The native Linux build of the same frames ` +
+    '(without the canvas): ';
 });
 fetch('native-benchmark.json').then((r) => r.json()).then((native) => {
   $('bench-native').textContent = native.available
-    ? `median ${native.medianMs.toFixed(3)} ms, 99th percentile ${native.p99Ms.toFixed(3)} ms (${native.machine})`
+    ? `median ${native.medianMs.toFixed(3)} ms, 99th percentile ${native.p99Ms.toFixed(3)} ms; every frame's ` +
+      `primitives: median ${native.everyFrameMedianMs.toFixed(3)} ms, 99th percentile ` +
+      `${native.everyFrameP99Ms.toFixed(3)} ms (${native.machine})`
     : 'not measured for this build';
 });
 
