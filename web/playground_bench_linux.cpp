@@ -1,12 +1,12 @@
 // velmarin-playground-bench [FRAMES]
 //
 // The playground page's frame benchmark on the native Linux build: the same frames
-// (the player drives, the menu open at rest), each one `run 1` and the state as
-// JSON, as the page's module does them before the canvas paints: once as the page
-// asks (the paint primitives only when they changed, so at rest never) and once
-// with every frame's primitives written out, as while the menu fades in. Prints
-// the medians and 99th percentiles per frame as JSON, for the browser test to set
-// beside its own figures.
+// (web/bench_frames.h: the driver with the menu open, at rest, then in motion),
+// each one frame and the state as JSON, as the page's module does them before the
+// canvas paints: the paint primitives written out only when they changed. Prints
+// the median and 99th percentile per frame of each pass as JSON, for the browser
+// test to set beside its own figures.
+#include "web/bench_frames.h"
 #include "web/playground.h"
 
 #include <algorithm>
@@ -47,34 +47,40 @@ int main(int argc, char** argv) {
         return 64;
     }
     web::Playground playground(nullptr, false);
-    playground.Execute("vehicle car kind car\nvehicle plane kind plane\nvehicle heli kind heli\n"
-                       "vehicle cargo kind car model 0x15F27762\nenter car driver\nrun 2\nhold 99\nrun 1\n"
-                       "tap 27\nrun 1\nrelease 99\nrun 60\n");
+    playground.Execute(web::kBenchSetUp);
+    playground.State(1280, 720); // on the canvas already
+    const std::vector<std::string> round = web::BenchMotionRound();
     std::size_t bytes = 0;
-    const auto pass = [&](bool whole) {
+    int changed = 0;
+    const auto pass = [&](bool motion) {
         std::vector<double> times;
         for (int i = 0; i < frames; ++i) {
+            const std::string& lines = motion ? round[static_cast<std::size_t>(i) % round.size()]
+                                              : std::string(web::kBenchRestFrame);
             const auto start = std::chrono::steady_clock::now();
-            playground.Execute("run 1\n");
-            bytes += playground.State(1280, 720, whole).size();
+            playground.Execute(lines);
+            const std::string& state = playground.State(1280, 720);
             const auto end = std::chrono::steady_clock::now();
+            bytes += state.size();
+            changed += state.find("\"paint\":null") == std::string::npos ? 1 : 0;
             times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         }
         return times;
     };
-    const std::vector<double> asAsked = pass(false);
-    const std::vector<double> everyFrame = pass(true);
+    const std::vector<double> rest = pass(false);
+    const int changedAtRest = changed;
+    const std::vector<double> motion = pass(true);
     const std::string& state = playground.State(1280, 720, true);
     const bool menuOpen = state.find("\"text\":\"LIGHTS\"") != std::string::npos;
-    if (!playground.run().error().empty() || !menuOpen || bytes == 0) {
-        std::fprintf(stderr, "velmarin-playground-bench: the menu frames did not run: %s\n",
+    if (!playground.run().error().empty() || !menuOpen || bytes == 0 || changedAtRest != 0 || changed == 0) {
+        std::fprintf(stderr, "velmarin-playground-bench: the menu frames did not run as they should: %s\n",
                      playground.run().error().c_str());
         return 1;
     }
-    std::printf("{\"available\": true, \"frames\": %d, \"medianMs\": %.6f, \"p99Ms\": %.6f, "
-                "\"everyFrameMedianMs\": %.6f, "
-                "\"everyFrameP99Ms\": %.6f, \"machine\": \"%s\"}\n",
-                frames, Quantile(asAsked, 0.5), Quantile(asAsked, 0.99), Quantile(everyFrame, 0.5),
-                Quantile(everyFrame, 0.99), Machine().c_str());
+    std::printf(
+        "{\"available\": true, \"frames\": %d, \"medianMs\": %.6f, \"p99Ms\": %.6f, \"motionMedianMs\": "
+        "%.6f, \"motionP99Ms\": %.6f, \"motionChangedFrames\": %d, \"machine\": \"%s\"}\n",
+        frames, Quantile(rest, 0.5), Quantile(rest, 0.99), Quantile(motion, 0.5), Quantile(motion, 0.99),
+        changed, Machine().c_str());
     return 0;
 }

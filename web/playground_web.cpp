@@ -1,7 +1,10 @@
 // The playground page's module: the exports the page calls (with ccall/cwrap).
 // One instance of the module is one start of the plug-in: the page makes a fresh
 // instance to restart it (a new settings file, a scenario of its own).
+#include "web/bench_frames.h"
 #include "web/playground.h"
+
+#include "sim/trace/trace.h"
 
 #include <emscripten/emscripten.h>
 
@@ -57,6 +60,18 @@ EMSCRIPTEN_KEEPALIVE const char* PlaygroundStory() {
 // input kind and index, keyboard key.
 EMSCRIPTEN_KEEPALIVE const char* PlaygroundControlTable() {
     reply = web::Playground::ControlTableJson();
+    return reply.c_str();
+}
+
+// The benchmark's frames (web/bench_frames.h): {"setUp", "rest", "motion": [...]}.
+EMSCRIPTEN_KEEPALIVE const char* PlaygroundBenchFrames() {
+    reply = "{\"setUp\":" + sim::JsonString(web::kBenchSetUp) +
+            ",\"rest\":" + sim::JsonString(web::kBenchRestFrame) + ",\"motion\":[";
+    const std::vector<std::string> round = web::BenchMotionRound();
+    for (std::size_t i = 0; i < round.size(); ++i) {
+        reply += (i == 0 ? "" : ",") + sim::JsonString(round[i]);
+    }
+    reply += "]}";
     return reply.c_str();
 }
 

@@ -229,14 +229,20 @@ test('benchmark: a game frame with the menu open, in the page and natively', asy
   }
   const figures = { browser: browserFigures, native: nativeFigures };
   writeFileSync(join(out, 'benchmark.json'), `${JSON.stringify(figures, null, 2)}\n`);
-  assert.ok(browserFigures.paintedFrames < browserFigures.frames, 'the menu at rest is painted in every frame');
-  console.log(`# menu frame in headless chromium: median ${browserFigures.medianMs.toFixed(3)} ms, ` +
-    `p99 ${browserFigures.p99Ms.toFixed(3)} ms (${browserFigures.paintedFrames} of ${browserFigures.frames} painted; ` +
-    `every frame painted: median ${browserFigures.everyFrameMedianMs.toFixed(3)} ms, ` +
-    `p99 ${browserFigures.everyFrameP99Ms.toFixed(3)} ms; module only: median ${browserFigures.moduleMedianMs.toFixed(3)} ms, ` +
-    `p99 ${browserFigures.moduleP99Ms.toFixed(3)} ms)`);
+  assert.equal(browserFigures.paintedFrames, 0, 'the menu at rest is painted again');
+  assert.ok(browserFigures.motionPaintedFrames > browserFigures.frames / 2, 'the menu in motion is not painted');
   if (nativeFigures.available) {
-    console.log(`# the same frames natively: median ${nativeFigures.medianMs.toFixed(3)} ms, p99 ${nativeFigures.p99Ms.toFixed(3)} ms`);
+    assert.equal(browserFigures.motionPaintedFrames, nativeFigures.motionChangedFrames, 'not the native frames');
+  }
+  const ms = (value) => `${value.toFixed(3)} ms`;
+  console.log(`# menu frame in headless chromium, at rest: median ${ms(browserFigures.medianMs)}, ` +
+    `p99 ${ms(browserFigures.p99Ms)} (${browserFigures.paintedFrames} of ${browserFigures.frames} painted); ` +
+    `in motion: median ${ms(browserFigures.motionMedianMs)}, p99 ${ms(browserFigures.motionP99Ms)} ` +
+    `(${browserFigures.motionPaintedFrames} painted; module only: median ${ms(browserFigures.motionModuleMedianMs)}, ` +
+    `p99 ${ms(browserFigures.motionModuleP99Ms)})`);
+  if (nativeFigures.available) {
+    console.log(`# the same frames natively, at rest: median ${ms(nativeFigures.medianMs)}, p99 ${ms(nativeFigures.p99Ms)}; ` +
+      `in motion: median ${ms(nativeFigures.motionMedianMs)}, p99 ${ms(nativeFigures.motionP99Ms)}`);
   }
   assert.deepEqual(errors, []);
   await page.close();

@@ -112,10 +112,10 @@ export class Painter {
     return tinted;
   }
 
-  // A still texture is scaled once into a layer of its own at its size on the
-  // canvas and laid on from there, a plain copy with the tint's alpha, in every
-  // frame it stays the same size and place (to an eighth of a pixel): scaling it
-  // in every frame took most of a frame's paint. A turned one is drawn straight.
+  // A texture is scaled once into a layer of its own at its size on the canvas and
+  // laid on from there, at the whole pixel nearest its place, a plain copy with the
+  // tint's alpha, in every frame it keeps its size: scaling it in every frame took
+  // most of a frame's paint. A turned one is drawn straight.
   image(item) {
     const ctx = this.ctx;
     if (item.turn !== 0) {
@@ -128,20 +128,16 @@ export class Painter {
     }
     const width = Math.abs(item.width);
     const height = Math.abs(item.height);
-    const left = Math.floor(item.x - width / 2);
-    const top = Math.floor(item.y - height / 2);
-    const dx = Math.round((item.x - width / 2 - left) * 8) / 8;
-    const dy = Math.round((item.y - height / 2 - top) * 8) / 8;
-    const key = `${item.dictionary}/${item.texture}|${item.tint.slice(0, 3)}|${item.width}|${item.height}|${dx}|${dy}`;
+    const key = `${item.dictionary}/${item.texture}|${item.tint.slice(0, 3)}|${item.width}|${item.height}`;
     let layer = this.images.get(key);
     if (layer) {
       this.images.delete(key); // most recently used last
     } else {
       layer = document.createElement('canvas');
-      layer.width = Math.max(1, Math.ceil(dx + width) + 1);
-      layer.height = Math.max(1, Math.ceil(dy + height) + 1);
+      layer.width = Math.max(1, Math.ceil(width));
+      layer.height = Math.max(1, Math.ceil(height));
       const target = layer.getContext('2d');
-      place(target, item, dx + width / 2, dy + height / 2);
+      place(target, item, width / 2, height / 2);
       target.drawImage(this.texture(item), -0.5, -0.5, 1, 1);
       this.imagePixels += layer.width * layer.height;
       for (const [oldest, old] of this.images) {
@@ -152,7 +148,7 @@ export class Painter {
     }
     this.images.set(key, layer);
     ctx.globalAlpha = item.tint[3];
-    ctx.drawImage(layer, left, top);
+    ctx.drawImage(layer, Math.round(item.x - width / 2), Math.round(item.y - height / 2));
     ctx.globalAlpha = 1;
   }
 
@@ -175,30 +171,29 @@ export class Painter {
     return lines;
   }
 
-  // A text is drawn once into a small canvas of its own and laid on from there in
-  // every frame it stays the same (the menu at rest draws the same texts again and
-  // again): fading it as one layer, so that shadow, edge and fill do not show
-  // through each other, is then a single drawImage with the text's alpha.
+  // A text is drawn once into a small canvas of its own and laid on from there, at
+  // the whole pixel nearest its place, in every frame it looks the same wherever it
+  // stands (the menu at rest draws the same texts again and again, and its tab bar
+  // slides them while it fades): fading it as one layer, so that shadow, edge and
+  // fill do not show through each other, is then a single drawImage with the text's
+  // alpha.
   text(item) {
     if (item.emHeight <= 0 || item.emWidth <= 0) {
       return;
     }
-    const left = Math.floor(item.x);
-    const top = Math.floor(item.y);
     const key = JSON.stringify([item.text, item.emWidth, item.emHeight, item.centre, item.room, item.fill.slice(0, 3),
-      item.shadow, item.shadowOffset, item.shadowColour, item.edgeWidth, item.edge,
-      Math.round((item.x - left) * 8), Math.round((item.y - top) * 8)]);
+      item.shadow, item.shadowOffset, item.shadowColour, item.edgeWidth, item.edge]);
     let layer = this.texts.get(key);
     if (layer) {
       this.texts.delete(key); // most recently used last
     } else {
-      layer = this.renderText(item, item.x - left, item.y - top);
+      layer = this.renderText(item, 0, 0);
       if (this.texts.size >= TEXT_LAYERS) this.texts.delete(this.texts.keys().next().value);
     }
     this.texts.set(key, layer);
     const ctx = this.ctx;
     ctx.globalAlpha = item.fill[3];
-    ctx.drawImage(layer.canvas, left + layer.x, top + layer.y);
+    ctx.drawImage(layer.canvas, Math.round(item.x) + layer.x, Math.round(item.y) + layer.y);
     ctx.globalAlpha = 1;
   }
 

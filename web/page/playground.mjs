@@ -32,6 +32,7 @@ async function newRun(settings, { scenario = false } = {}) {
     trace: m.cwrap('PlaygroundTrace', 'string', []),
     story: m.cwrap('PlaygroundStory', 'string', []),
     table: () => JSON.parse(m.ccall('PlaygroundControlTable', 'string', [], [])),
+    benchFrames: () => JSON.parse(m.ccall('PlaygroundBenchFrames', 'string', [], [])),
   };
   m.ccall('PlaygroundStart', 'number', ['string', 'number', 'number'],
     [settings ?? '', settings === null ? 0 : 1, scenario ? 1 : 0]);
@@ -201,28 +202,30 @@ async function runScenario(text) {
   return { trace: run.trace(), story: run.story(), state, verdict };
 }
 
-// The time of a game frame with the menu open: plug-in, world, trace and paint.
-// Two passes of `frames` frames: as the page runs them (the module hands over the
-// paint primitives only when they changed, and the canvas paints only then: at
-// rest, never), and with every frame's primitives handed over and painted, as
-// while the menu fades in or anything on it changes.
+// The time of a game frame with the menu open: plug-in, world, trace and paint,
+// each frame as the page runs it (the module hands over the paint primitives only
+// when they changed, and the canvas paints only then). Two passes of `frames`
+// frames (web/bench_frames.h): the menu at rest, which draws the same frame again
+// and again, and the menu in motion: fading in and out, stepping through its items
+// and tabs.
 async function benchmark(frames = 600) {
   const bench = await newRun(null);
-  bench.execute(`${VEHICLES}enter car driver\nrun 2\nhold 99\nrun 1\ntap 27\nrun 1\nrelease 99\nrun 60\n`);
+  const script = bench.benchFrames();
+  bench.execute(script.setUp);
   // The menu's layers drawn once, as after any change, and the module's code given
   // the time to reach the browser's optimizing compiler, as a few seconds of play do.
   for (let i = 0; i < 300; i += 1) {
-    bench.execute('run 1\n');
+    bench.execute(script.motion[i % script.motion.length]);
     painter.paint(bench.state(canvas.width, canvas.height, true).paint);
   }
-  const pass = (whole) => {
+  const pass = (lines) => {
     const times = [];
     const moduleTimes = []; // without the canvas: what the native figure measures
     let painted = 0;
     for (let i = 0; i < frames; i += 1) {
       const start = performance.now();
-      bench.execute('run 1\n');
-      const { paint } = bench.state(canvas.width, canvas.height, whole);
+      bench.execute(lines(i));
+      const { paint } = bench.state(canvas.width, canvas.height);
       const computed = performance.now();
       if (paint !== null) {
         painter.paint(paint);
@@ -241,23 +244,26 @@ async function benchmark(frames = 600) {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
   };
-  const asRun = pass(false);
-  const everyFrame = pass(true);
-  const state = bench.state(canvas.width, canvas.height, true);
-  const menuOpen = state.paint.some((p) => p.kind === 'text' && p.text === 'LIGHTS');
+  // The warm-up ends where a round does, with the menu shown; it is on the canvas.
+  for (let i = 300; i % script.motion.length !== 0; i += 1) bench.execute(script.motion[i % script.motion.length]);
+  painter.paint(bench.state(canvas.width, canvas.height, true).paint);
+  const rest = pass(() => script.rest);
+  const atRest = bench.state(canvas.width, canvas.height, true);
+  const motion = pass((i) => script.motion[i % script.motion.length]);
+  const menuOpen = atRest.paint.some((p) => p.kind === 'text' && p.text === 'LIGHTS');
   painter.paint(shownPaint); // the game view again
   return {
     frames,
-    medianMs: quantile(asRun.times, 0.5),
-    p99Ms: quantile(asRun.times, 0.99),
-    paintedFrames: asRun.painted,
-    moduleMedianMs: quantile(asRun.moduleTimes, 0.5),
-    moduleP99Ms: quantile(asRun.moduleTimes, 0.99),
-    everyFrameMedianMs: quantile(everyFrame.times, 0.5),
-    everyFrameP99Ms: quantile(everyFrame.times, 0.99),
-    everyFramePainted: everyFrame.painted,
-    everyFrameModuleMedianMs: quantile(everyFrame.moduleTimes, 0.5),
-    everyFrameModuleP99Ms: quantile(everyFrame.moduleTimes, 0.99),
+    medianMs: quantile(rest.times, 0.5),
+    p99Ms: quantile(rest.times, 0.99),
+    paintedFrames: rest.painted,
+    moduleMedianMs: quantile(rest.moduleTimes, 0.5),
+    moduleP99Ms: quantile(rest.moduleTimes, 0.99),
+    motionMedianMs: quantile(motion.times, 0.5),
+    motionP99Ms: quantile(motion.times, 0.99),
+    motionPaintedFrames: motion.painted,
+    motionModuleMedianMs: quantile(motion.moduleTimes, 0.5),
+    motionModuleP99Ms: quantile(motion.moduleTimes, 0.99),
     menuOpen,
     timerResolutionMs: crossOriginIsolated ? 0.005 : 0.1,
   };
@@ -322,15 +328,15 @@ $('bench-run').addEventListener('click', async () => {
   $('bench-result').firstChild.textContent =
     `This browser: median ${result.medianMs.toFixed(3)} ms, 99th percentile ${result.p99Ms.toFixed(3)} ms ` +
     `per game frame with the menu open at rest (${result.frames} frames, ${result.paintedFrames} of them ` +
-    `painted); every frame painted, as while it fades in: median ${result.everyFrameMedianMs.toFixed(3)} ms, ` +
-    `99th percentile ${result.everyFrameP99Ms.toFixed(3)} ms. The native Linux build of the same frames ` +
-    '(without the canvas): ';
+    `painted); in motion: median ${result.motionMedianMs.toFixed(3)} ms, 99th percentile ` +
+    `${result.motionP99Ms.toFixed(3)} ms (${result.motionPaintedFrames} painted). The native Linux build of the ` +
+    'same frames (without the canvas): ';
 });
 fetch('native-benchmark.json').then((r) => r.json()).then((native) => {
   $('bench-native').textContent = native.available
-    ? `median ${native.medianMs.toFixed(3)} ms, 99th percentile ${native.p99Ms.toFixed(3)} ms; every frame's ` +
-      `primitives: median ${native.everyFrameMedianMs.toFixed(3)} ms, 99th percentile ` +
-      `${native.everyFrameP99Ms.toFixed(3)} ms (${native.machine})`
+    ? `at rest median ${native.medianMs.toFixed(3)} ms, 99th percentile ${native.p99Ms.toFixed(3)} ms; in motion ` +
+      `median ${native.motionMedianMs.toFixed(3)} ms, 99th percentile ${native.motionP99Ms.toFixed(3)} ms ` +
+      `(${native.machine})`
     : 'not measured for this build';
 });
 
