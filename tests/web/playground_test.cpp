@@ -50,7 +50,7 @@ TEST(CallLog, LivePlayDownloadsTheTraceVelmarinSimWrites) {
 }
 
 TEST(CallLog, KeepsTheLatestWholeFramesInBoundedMemory) {
-    constexpr std::size_t kHalf = 64 * 1024; // some eight menu frames
+    constexpr std::size_t kHalf = 64 * 1024; // some seven menu frames
     web::CallLog log(kHalf);
     std::ostringstream streamed;
     sim::SessionOptions options;
