@@ -8,8 +8,10 @@ Every quoted #include of the tree points down a layer or stays beside its file:
   a folder below it (the order is LAYERS below); the soak and the handout may
   read the plug-in's headers for the layout of its objects;
 - win/ (the Windows side) includes "sim/..." and "win/...";
+- web/ (the playground) includes "sim/..." and "web/...";
 - bench/ and tests/ include the plug-in's and the stand-in host's headers, and
-  their own ("tests/support/...", or a file beside them);
+  their own ("tests/support/...", or a file beside them); tests/ also the
+  playground's ("web/...");
 - tools/ includes only files beside it.
 
 No include climbs with "..". Prints every include that breaks a rule, and fails
@@ -29,8 +31,9 @@ MAY_INCLUDE = {
     "src": {"plugin"},
     "sim": {"sim"},
     "win": {"sim", "win"},
+    "web": {"sim", "web"},
     "bench": {"plugin", "sim"},
-    "tests": {"plugin", "sim", "tests"},
+    "tests": {"plugin", "sim", "tests", "web"},
     "tools": set(),
 }
 # The soak reads the plug-in's object layout, the handout its bindings' layout.
@@ -59,7 +62,7 @@ def kind_of(include):
     first, _, rest = include.partition("/")
     if first == "sim" and rest:
         return "sim", rest.split("/")[0]
-    if first in ("win", "tests") and rest:
+    if first in ("win", "tests", "web") and rest:
         return first, None
     if first in PLUGIN and rest:
         return "plugin", first

@@ -106,6 +106,30 @@ test('pause stops the game and one frame runs exactly one', async () => {
   await page.close();
 });
 
+test('the frame rate sets how many game frames a second of play runs', async () => {
+  // The page's clock is the test's: two seconds pass display frame by display
+  // frame, however busy the machine is.
+  const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+  await page.clock.install();
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+  await page.clock.runFor(500);
+  for (const rate of [30, 144, 60]) {
+    await page.selectOption('#speed', String(rate));
+    await page.clock.runFor(100); // the new rate takes hold
+    const start = await frame(page);
+    await page.clock.runFor(2000);
+    const ran = (await frame(page)) - start;
+    // The installed clock runs a little long and its display frames do not fall
+    // evenly on the game's: within 8%, far from the next rate's count.
+    assert.ok(Math.abs(ran - 2 * rate) <= Math.max(3, 0.16 * rate), `${ran} game frames in two seconds at ${rate} a second`);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('with the keyboard the player gets in, holds the modifier and opens the menu', async () => {
   const { page, errors } = await openPage();
   await page.check('input[name=seat][value=out]');
