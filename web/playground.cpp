@@ -135,15 +135,15 @@ const std::string& Playground::State(double paintWidth, double paintHeight, bool
     }
     out += "],\"screen\":[" + std::to_string(world.screenWidth) + "," + std::to_string(world.screenHeight) +
            "],\"paint\":";
+    // Laid out at the canvas's size (the backdrop is the whole canvas), so a list
+    // equal to the last one is on this canvas already.
     sim::render::PaintList paint =
         sim::render::ToPaintList(world.lastFrameDrawList(), paintWidth, paintHeight);
-    if (!whole && paintWidth == lastPaintWidth && paintHeight == lastPaintHeight && paint == lastPaint) {
+    if (!whole && paint == lastPaint) {
         out += "null";
     } else {
         AppendPaint(out, paint);
         lastPaint = std::move(paint);
-        lastPaintWidth = paintWidth;
-        lastPaintHeight = paintHeight;
     }
     out += ",\"feed\":[";
     for (std::size_t i = 0; i < world.feed().size(); ++i) {

@@ -43,9 +43,7 @@ class Playground {
     std::unique_ptr<sim::Session> session;
     std::size_t storyLinesRead = 0;
     std::string reply;
-    sim::render::PaintList lastPaint;
-    double lastPaintWidth = -1.0;
-    double lastPaintHeight = -1.0;
+    sim::render::PaintList lastPaint; // the primitives last handed over
 };
 
 } // namespace web
