@@ -90,6 +90,25 @@ test('the page loads and plays with no console error', async () => {
   await page.close();
 });
 
+test('the game view follows the page\'s size', async () => {
+  const { page, errors } = await openPage();
+  const size = () => page.evaluate(() => {
+    const canvas = document.getElementById('view');
+    return { width: canvas.width, height: canvas.height, painted: window.velmarin.state.paint[0].width };
+  });
+  const before = await size();
+  await page.setViewportSize({ width: 1000, height: 800 });
+  await page.waitForFunction((width) => {
+    const canvas = document.getElementById('view');
+    return canvas.width !== width && window.velmarin.state.paint[0].width === canvas.width;
+  }, before.width);
+  const after = await size();
+  assert.ok(after.width < before.width, `${after.width} pixels wide, as before`);
+  assert.equal(after.height, Math.round((after.width * 9) / 16));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('pause stops the game and one frame runs exactly one', async () => {
   const { page, errors } = await openPage();
   await frames(page, 3);

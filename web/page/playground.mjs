@@ -51,10 +51,15 @@ const pad = new Pad($('pad'), table, input);
 const live = { paused: false, rate: 60, seat: null, vehicle: null, moving: null, scenario: false, state: null };
 let shownPaint = []; // the paint primitives on the canvas
 
+// The canvas's width on the page, measured when it changes rather than in every
+// frame: measuring it in every frame made the browser lay out the page again
+// each time, which cost more than the game frame's paint.
+let boxWidth = canvas.getBoundingClientRect().width;
+new ResizeObserver((entries) => { boxWidth = entries[entries.length - 1].contentRect.width; }).observe(canvas);
+
 function fitCanvas() {
-  const box = canvas.getBoundingClientRect();
   const scale = window.devicePixelRatio || 1;
-  const width = Math.max(320, Math.round(box.width * scale));
+  const width = Math.max(320, Math.round(boxWidth * scale));
   const height = Math.round((width * 9) / 16);
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
