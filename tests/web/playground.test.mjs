@@ -262,6 +262,48 @@ test('the demo drive played in the page gives the Linux trace and story', async 
   await page.close();
 });
 
+// Compares the page's canvas with velmarin-sim's picture of the same frame, both
+// 1920 x 1080 from the same paint primitives: they differ only where the two
+// rasterizers shade the edges of glyphs and boxes differently.
+async function pictureDifference(page, scenario, picture, pngFile) {
+  const text = readFileSync(scenario, 'utf8');
+  const upTo = text.slice(0, text.indexOf(`picture ${picture} `));
+  return page.evaluate(async ([lines, png]) => {
+    await window.velmarin.runScenario(lines);
+    const canvas = Object.assign(document.createElement('canvas'), { width: 1920, height: 1080 });
+    window.velmarin.paintOn(canvas);
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const other = Object.assign(document.createElement('canvas'), { width: 1920, height: 1080 });
+    other.getContext('2d').drawImage(image, 0, 0);
+    const a = canvas.getContext('2d').getImageData(0, 0, 1920, 1080).data;
+    const b = other.getContext('2d').getImageData(0, 0, 1920, 1080).data;
+    let far = 0;
+    let total = 0;
+    for (let i = 0; i < a.length; i += 4) {
+      const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+      total += d;
+      if (d > 48) far += 1;
+    }
+    return { farShare: far / (a.length / 4), meanDifference: total / (a.length / 4) };
+  }, [upTo, readFileSync(pngFile).toString('base64')]);
+}
+
+test('the canvas paints a frame as the pictures do', async () => {
+  const pictures = join(out, 'fidelity-pictures');
+  execFileSync(linuxSim, ['--quiet', '--trace', join(out, 'fidelity.jsonl'), '--pictures', pictures, demoScenario]);
+  const { page, errors } = await openPage();
+  for (const picture of ['1-fading-in', '2-lights', '3-doors', '6-settings']) {
+    const difference = await pictureDifference(page, demoScenario, picture, join(pictures, `${picture}.png`));
+    console.log(`# ${picture}: ${(difference.farShare * 100).toFixed(3)}% of the pixels differ by over 48, ` +
+      `mean difference ${difference.meanDifference.toFixed(3)}`);
+    assert.ok(difference.farShare < 0.01 && difference.meanDifference < 2, `${picture}: ${JSON.stringify(difference)}`);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('benchmark: a game frame with the menu open, in the page and natively', async () => {
   const { page, errors } = await openPage();
   const browserFigures = await page.evaluate(() => window.velmarin.benchmark(600));

@@ -42,7 +42,7 @@ export class Painter {
     this.stock = stock;
     this.layerCtx = document.createElement('canvas').getContext('2d'); // measures texts
     this.tinted = new Map();
-    this.images = new Map();  // a still texture's look and place -> its layer, in order of use
+    this.images = new Map();  // a texture's look and size -> its layer, in order of use
     this.imagePixels = 0;
     this.metrics = new Map(); // em height -> the font's ascent and line height
     this.texts = new Map();   // a text's look -> its layer, in order of use
@@ -115,10 +115,13 @@ export class Painter {
   // A texture is scaled once into a layer of its own at its size on the canvas and
   // laid on from there, at the whole pixel nearest its place, a plain copy with the
   // tint's alpha, in every frame it keeps its size: scaling it in every frame took
-  // most of a frame's paint. A turned one is drawn straight.
+  // most of a frame's paint. A turned one, or one far larger than the canvas, is
+  // drawn straight.
   image(item) {
     const ctx = this.ctx;
-    if (item.turn !== 0) {
+    const width = Math.abs(item.width);
+    const height = Math.abs(item.height);
+    if (item.turn !== 0 || width > 2 * this.canvas.width || height > 2 * this.canvas.height) {
       ctx.save();
       place(ctx, item, item.x, item.y);
       ctx.globalAlpha = item.tint[3];
@@ -126,8 +129,6 @@ export class Painter {
       ctx.restore();
       return;
     }
-    const width = Math.abs(item.width);
-    const height = Math.abs(item.height);
     const key = `${item.dictionary}/${item.texture}|${item.tint.slice(0, 3)}|${item.width}|${item.height}`;
     let layer = this.images.get(key);
     if (layer) {

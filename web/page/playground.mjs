@@ -1,7 +1,7 @@
 // The playground: the plug-in and the stand-in game in WebAssembly, one frame per
 // game frame, painted on the canvas; the player's input and choices become
 // scenario lines. window.velmarin holds what the tests (and a curious player's
-// console) can use: runScenario, benchmark, state.
+// console) can use: runScenario, paintOn, benchmark, state.
 import { Input } from './input.mjs';
 import { Pad } from './pad.mjs';
 import { Painter, loadTextures } from './paint.mjs';
@@ -103,17 +103,27 @@ function show(state) {
     feed.replaceChildren(...texts.map((text) => Object.assign(document.createElement('li'), { textContent: text })));
   }
   showCar(state);
-  if (state.story.length > 0) {
-    const story = $('story');
-    for (const line of state.story) {
-      story.append(Object.assign(document.createElement('li'), { textContent: line }));
-    }
-    while (story.childElementCount > STORY_SHOWN) story.firstElementChild.remove();
-    story.scrollTop = story.scrollHeight;
-  }
+  showStory(state.story);
   if (state.stopped) {
     $('status').textContent = `The run stopped: ${state.error}`;
   }
+}
+
+function showStory(lines) {
+  if (lines.length === 0) return;
+  const story = $('story');
+  for (const line of lines) {
+    story.append(Object.assign(document.createElement('li'), { textContent: line }));
+  }
+  while (story.childElementCount > STORY_SHOWN) story.firstElementChild.remove();
+  story.scrollTop = story.scrollHeight;
+}
+
+// The run's last frame painted on a canvas of any size, as a picture of it.
+function paintOn(target) {
+  const state = run.state(target.width, target.height, true);
+  showStory(state.story);
+  new Painter(target, stock).paint(state.paint);
 }
 
 function showCar(state) {
@@ -357,6 +367,7 @@ document.querySelector('#key-table tbody').append(...keyRows);
 
 window.velmarin = {
   runScenario,
+  paintOn,
   benchmark,
   restart,
   trace: () => run.trace(),
