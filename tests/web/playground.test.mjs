@@ -4,13 +4,15 @@
 // node tests/web/playground.test.mjs SITE OUT LINUX_SIM DEMO_SCENARIO [NATIVE_BENCH]
 //
 // SITE: build/web/site; OUT: a folder for the screenshot, the runs' outputs and the
-// benchmark figures; LINUX_SIM: the Linux velmarin-sim, whose demo-drive trace and
-// story the page's must equal; NATIVE_BENCH: velmarin-playground-bench, the same
-// frames on the native Linux build, for the benchmark's comparison.
+// benchmark figures; LINUX_SIM: the Linux velmarin-sim, whose trace and story of
+// every scenario in DEMO_SCENARIO's folder the page's must equal, and whose
+// pictures of the demo drive its canvas is held against; NATIVE_BENCH:
+// velmarin-playground-bench, the same frames on the native Linux build, for the
+// benchmark's comparison.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { basename, dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -238,19 +240,32 @@ test('a settings file typed into the panel moves the right indicator to control 
   await page.close();
 });
 
-test('the demo drive played in the page gives the Linux trace and story', async () => {
-  const linuxTrace = join(out, 'demo-drive.linux.jsonl');
-  const linuxStory = execFileSync(linuxSim, ['--trace', linuxTrace, '--pictures', join(out, 'pictures'), demoScenario],
+// Plays a scenario in the page and with velmarin-sim on Linux; returns the page's run.
+async function sameRun(page, scenario) {
+  const name = basename(scenario, '.scn');
+  const linuxTrace = join(out, `${name}.linux.jsonl`);
+  const linuxStory = execFileSync(linuxSim, ['--trace', linuxTrace, '--pictures', join(out, 'pictures', name), scenario],
     { encoding: 'utf8' });
-  const { page, errors } = await openPage();
-  const run = await page.evaluate((text) => window.velmarin.runScenario(text), readFileSync(demoScenario, 'utf8'));
-  writeFileSync(join(out, 'demo-drive.page.jsonl'), run.trace);
-  writeFileSync(join(out, 'demo-drive.page.story'), run.story);
-  assert.equal(run.verdict, `${run.state.frame} frames, every expectation met`);
-  assert.ok(run.trace === readFileSync(linuxTrace, 'utf8'), 'the traces differ: see OUT/demo-drive.*.jsonl');
+  const run = await page.evaluate((text) => window.velmarin.runScenario(text), readFileSync(scenario, 'utf8'));
+  writeFileSync(join(out, `${name}.page.jsonl`), run.trace);
+  writeFileSync(join(out, `${name}.page.story`), run.story);
+  assert.equal(run.verdict, `${run.state.frame} frames, every expectation met`, name);
+  assert.ok(run.trace === readFileSync(linuxTrace, 'utf8'), `${name}: the traces differ: see OUT/${name}.*.jsonl`);
   // velmarin-sim adds its own lines (pictures written, the verdict) to the story.
   const storyOnly = linuxStory.split('\n').filter((line) => line !== '' && !line.startsWith('velmarin-sim: ')).join('\n');
-  assert.equal(run.story.trimEnd(), storyOnly);
+  assert.equal(run.story.trimEnd(), storyOnly, name);
+  return run;
+}
+
+test('every scenario under scenarios/ played in the page gives the Linux trace and story', async () => {
+  const folder = dirname(demoScenario);
+  const scenarios = readdirSync(folder).filter((file) => file.endsWith('.scn')).sort().map((file) => join(folder, file));
+  assert.ok(scenarios.includes(demoScenario));
+  const { page, errors } = await openPage();
+  for (const scenario of scenarios.filter((file) => file !== demoScenario)) {
+    await sameRun(page, scenario);
+  }
+  const run = await sameRun(page, demoScenario);
   assert.ok(run.trace.split('\n').length > 1000);
   // The download button hands over the same trace.
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-trace')]);
