@@ -7,12 +7,9 @@ namespace web {
 
 namespace {
 
-// A call: frame, native, result flag and value, argument count, then each
-// argument as its kind and four bytes (an integer or a float's bits), or a
-// string's length and bytes.
-template <typename T> void Put(std::vector<unsigned char>& out, const T& value) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    out.insert(out.end(), bytes, bytes + sizeof value);
+template <typename T> void Put(unsigned char*& at, const T& value) {
+    std::memcpy(at, &value, sizeof value);
+    at += sizeof value;
 }
 
 template <typename T> T Take(const unsigned char*& at) {
@@ -22,24 +19,41 @@ template <typename T> T Take(const unsigned char*& at) {
     return value;
 }
 
-void Write(std::vector<unsigned char>& out, const sim::CallRecord& record) {
-    Put(out, static_cast<int32_t>(record.frame));
-    Put(out, record.native);
-    Put(out, static_cast<unsigned char>(record.result.has_value()));
-    Put(out, record.result.value_or(0));
-    Put(out, static_cast<uint32_t>(record.args.size()));
+// A call: frame, native, result flag and value, argument count, then each
+// argument as its kind and four bytes (an integer or a float's bits), or a
+// string's length and bytes.
+std::size_t Size(const sim::CallRecord& record) {
+    std::size_t size =
+        sizeof(int32_t) + sizeof(const sim::NativeInfo*) + 1 + sizeof(int32_t) + sizeof(uint32_t);
     for (const sim::TraceArg& arg : record.args) {
-        Put(out, static_cast<unsigned char>(arg.kind));
+        size += 1 + (arg.kind == sim::TraceArg::Kind::String ? sizeof(uint32_t) + arg.s.size() : 4);
+    }
+    return size;
+}
+
+// Grows the log once per call: this runs some 260 times a menu frame.
+void Write(std::vector<unsigned char>& out, const sim::CallRecord& record) {
+    const std::size_t start = out.size();
+    out.resize(start + Size(record));
+    unsigned char* at = out.data() + start;
+    Put(at, static_cast<int32_t>(record.frame));
+    Put(at, record.native);
+    Put(at, static_cast<unsigned char>(record.result.has_value()));
+    Put(at, record.result.value_or(0));
+    Put(at, static_cast<uint32_t>(record.args.size()));
+    for (const sim::TraceArg& arg : record.args) {
+        Put(at, static_cast<unsigned char>(arg.kind));
         switch (arg.kind) {
         case sim::TraceArg::Kind::Int:
-            Put(out, arg.i);
+            Put(at, arg.i);
             break;
         case sim::TraceArg::Kind::Float:
-            Put(out, arg.f);
+            Put(at, arg.f);
             break;
         case sim::TraceArg::Kind::String:
-            Put(out, static_cast<uint32_t>(arg.s.size()));
-            out.insert(out.end(), arg.s.begin(), arg.s.end());
+            Put(at, static_cast<uint32_t>(arg.s.size()));
+            std::memcpy(at, arg.s.data(), arg.s.size());
+            at += arg.s.size();
             break;
         }
     }

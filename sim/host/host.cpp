@@ -113,19 +113,20 @@ bool Host::CheckArguments(const NativeInfo& native, std::string* problem) const 
     for (int i = 0; i < expected; ++i) {
         const uint64_t slot = args[i];
         const char kind = native.signature[i];
-        const std::string which = "argument " + std::to_string(i + 1);
+        // Named only when something is wrong: this runs for every argument of every call.
+        const auto which = [i] { return "argument " + std::to_string(i + 1); };
         if ((kind == 'i' || kind == 'b' || kind == 'f') && (slot >> 32) != 0) {
-            *problem = which + " is a 32-bit value but its slot is " + HashText(slot) +
+            *problem = which() + " is a 32-bit value but its slot is " + HashText(slot) +
                        ": the upper 32 bits must be zero (a sign-extended value?)";
             return false;
         }
         if (kind == 'b' && slot > 1) {
-            *problem = which + " is a bool but holds " + std::to_string(slot) + ", not 0 or 1";
+            *problem = which() + " is a bool but holds " + std::to_string(slot) + ", not 0 or 1";
             return false;
         }
         if ((kind == 's' || kind == 'p') && slot == 0) {
-            *problem = which + (kind == 's' ? " is a string but the pointer is null"
-                                            : " is an out-pointer but is null");
+            *problem = which() + (kind == 's' ? " is a string but the pointer is null"
+                                              : " is an out-pointer but is null");
             return false;
         }
     }
