@@ -321,7 +321,19 @@ test('the canvas paints a frame as the pictures do', async () => {
 
 test('benchmark: a game frame with the menu open, in the page and natively', async () => {
   const { page, errors } = await openPage();
-  const browserFigures = await page.evaluate(() => window.velmarin.benchmark(600));
+  // The Speed box's button: it shows the figures on the page and keeps them, and a
+  // game the player paused stays paused.
+  await page.click('#pause');
+  const paused = await frame(page);
+  await page.click('#bench-run');
+  await page.waitForFunction(() => Boolean(document.getElementById('bench-result').dataset.result), null,
+    { timeout: 60000 });
+  const browserFigures = JSON.parse(await page.locator('#bench-result').getAttribute('data-result'));
+  const shown = await page.locator('#bench-result').textContent();
+  assert.ok(shown.includes(`median ${browserFigures.medianMs.toFixed(3)} ms`), shown);
+  assert.ok(shown.includes(`99th percentile ${browserFigures.motionP99Ms.toFixed(3)} ms`), shown);
+  await page.waitForTimeout(300);
+  assert.equal(await frame(page), paused, 'the benchmark resumed the paused game');
   assert.equal(browserFigures.menuOpen, true, 'the frames timed have the menu open');
   let nativeFigures = { available: false };
   if (nativeBench) {

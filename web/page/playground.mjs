@@ -335,10 +335,11 @@ $('scenario-run').addEventListener('click', () => runScenario($('scenario-text')
 $('download-trace').addEventListener('click', () => download('velmarin.trace.jsonl', run.trace()));
 $('download-story').addEventListener('click', () => download('velmarin.story.txt', run.story()));
 $('bench-run').addEventListener('click', async () => {
+  const wasPaused = live.paused; // a game the player paused stays paused
   live.paused = true;
   $('bench-result').dataset.result = '';
   const result = await benchmark();
-  live.paused = false;
+  live.paused = wasPaused;
   $('bench-result').dataset.result = JSON.stringify(result);
   $('bench-result').firstChild.textContent =
     `This browser: median ${result.medianMs.toFixed(3)} ms, 99th percentile ${result.p99Ms.toFixed(3)} ms ` +
