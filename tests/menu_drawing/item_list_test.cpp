@@ -16,6 +16,8 @@ namespace {
 
 using menu_reading::Alpha;
 using menu_reading::FindText;
+using menu_reading::kAspect;
+using menu_reading::kPosition;
 using player::Frames;
 using player::kDown;
 using player::kRight;
@@ -23,9 +25,6 @@ using player::kSelect;
 using player::kUp;
 using player::Tap;
 using player::Taps;
-
-constexpr float kPosition = 1e-6f;
-constexpr float kAspect = 1920.0f / 1080.0f;
 
 // What the item list drew: everything from its panel on.
 sim::DrawList ListPart(const sim::DrawList& draws) {

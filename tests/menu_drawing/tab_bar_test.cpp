@@ -15,15 +15,14 @@ namespace {
 
 using menu_reading::Alpha;
 using menu_reading::FindText;
+using menu_reading::kAspect;
+using menu_reading::kPosition;
 using menu_reading::Sprites;
 using menu_reading::Texts;
 using player::Frames;
 using player::kLeft;
 using player::kRight;
 using player::Tap;
-
-constexpr float kPosition = 1e-6f;
-constexpr float kAspect = 1920.0f / 1080.0f;
 
 const char* const kTabs[] = {"LIGHTS",  "DOORS",  "WINDOWS", "ENGINE",  "CUSTOMS",
                              "MY CARS", "MANAGE", "CHEATS",  "SETTINGS"};

@@ -14,6 +14,11 @@
 
 namespace menu_reading {
 
+// The screen the menu lays out on is 1920 x 1080: a width in screen fractions is a
+// height times kAspect. Drawn positions are compared to within kPosition.
+constexpr float kAspect = 1920.0f / 1080.0f;
+constexpr float kPosition = 1e-6f;
+
 inline std::vector<const sim::DrawnText*> Texts(const sim::DrawList& draws) {
     std::vector<const sim::DrawnText*> out;
     for (const sim::DrawItem& item : draws) {
