@@ -13,10 +13,23 @@ using cli::Folder;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class Stopped : public ::testing::TestWithParam<int> {};
+struct StopCase {
+    int signal;
+    // The test process itself ignores the signal, as one started from a shell's
+    // background job does: the run it starts must still get it at its default.
+    bool ignoredHere;
+};
+
+class Stopped : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(Stopped, ByASignalLeavesNothingAndKeepsTheOldTrace) {
-    const int signal = GetParam();
+    const int signal = GetParam().signal;
+    struct sigaction was {};
+    if (GetParam().ignoredHere) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(signal, &ignore, &was);
+    }
     Folder folder("signal-" + std::to_string(signal));
     cli::Write(folder / "long.scn",
                "setting [Settings]\nvehicle car kind car\nenter car driver\nrun 1000000000\n");
@@ -35,16 +48,24 @@ TEST_P(Stopped, ByASignalLeavesNothingAndKeepsTheOldTrace) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // well into the run
         kill(child, signal);
     };
+    launch.deadline = std::chrono::seconds(60);
     const cli::Outcome run = cli::Run(folder, launch);
+    if (GetParam().ignoredHere) {
+        sigaction(signal, &was, nullptr);
+    }
     EXPECT_TRUE(sawTemporary) << "the trace is written beside its target while the run lasts";
     EXPECT_EQ(run.signal, signal) << "the signal still ends the process";
     EXPECT_EQ(folder.Files(), before);
     EXPECT_THAT(folder.LeftInTemporary(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, Stopped, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
-                         [](const ::testing::TestParamInfo<int>& param) {
-                             return std::string(sigabbrev_np(param.param));
+INSTANTIATE_TEST_SUITE_P(Cli, Stopped,
+                         ::testing::Values(StopCase{SIGINT, false}, StopCase{SIGTERM, false},
+                                           StopCase{SIGHUP, false}, StopCase{SIGQUIT, false},
+                                           StopCase{SIGINT, true}, StopCase{SIGQUIT, true}),
+                         [](const ::testing::TestParamInfo<StopCase>& param) {
+                             return std::string(sigabbrev_np(param.param.signal)) +
+                                    (param.param.ignoredHere ? "IgnoredByTheTest" : "");
                          });
 
 TEST(Cli, AGameFolderWhoseProcessIsGoneIsRemovedAndNoOther) {
