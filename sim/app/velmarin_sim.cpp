@@ -7,10 +7,10 @@
 // story on stdout, and exits 0 when the run went through with every expectation
 // met, 1 when an expectation failed, 2 on a hard error, a scenario that cannot
 // run or an output that cannot be written, 64 on a bad command line (and on a
-// trace or picture path that names a file the run reads). The scenario's
-// picture lines write PNG files into the pictures folder (default: "pictures"
-// beside the trace file, or in the current directory without one) when this
-// build has cairo.
+// trace or picture path that names a file the run reads, or a trace path that
+// is a picture). The scenario's picture lines write PNG files into the pictures
+// folder (default: "pictures" beside a trace file, else in the current
+// directory) when this build has cairo.
 //
 // Nothing the user has is lost: the scenario and every file it names are read
 // first, an output path that names one of them is refused, and the trace is
@@ -73,6 +73,35 @@ std::string Collision(const fs::path& output, const std::string& outputWhat,
     return "";
 }
 
+// Textures are read when a picture is drawn, from FOLDER/DICTIONARY/TEXTURE.png
+// for whatever names the plug-in draws: every such file there now is an input.
+void AddTextureFiles(const fs::path& folder, std::vector<Input>* inputs) {
+    std::error_code ec;
+    for (const fs::directory_entry& dictionary : fs::directory_iterator(folder, ec)) {
+        std::error_code kind;
+        if (!dictionary.is_directory(kind)) {
+            continue;
+        }
+        for (const fs::directory_entry& file : fs::directory_iterator(dictionary.path(), kind)) {
+            if (file.path().extension() == ".png") {
+                inputs->push_back({file.path(), "the texture file " + file.path().string()});
+            }
+        }
+    }
+}
+
+// A file not made yet but where a texture would be read from, should the run make it.
+bool WhereATextureIsRead(const fs::path& output, const fs::path& textures) {
+    std::error_code ec;
+    const fs::path relative =
+        fs::weakly_canonical(fs::absolute(output), ec).lexically_relative(fs::weakly_canonical(textures, ec));
+    auto part = relative.begin();
+    if (relative.empty() || *part == ".." || *part == ".") {
+        return false;
+    }
+    return std::distance(relative.begin(), relative.end()) == 2 && relative.extension() == ".png";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -123,8 +152,12 @@ int main(int argc, char** argv) {
     }
     options.pluginPath = fs::absolute(options.pluginPath).string();
     if (picturesDir.empty()) {
+        // Beside a trace file; a trace to a device or a pipe (/dev/null) is no place to look.
+        std::error_code ec;
+        const fs::file_status trace = fs::status(tracePath, ec);
+        const bool besideTrace = !tracePath.empty() && (!fs::exists(trace) || fs::is_regular_file(trace));
         picturesDir =
-            tracePath.empty() ? fs::absolute("pictures") : fs::absolute(tracePath).parent_path() / "pictures";
+            besideTrace ? fs::absolute(tracePath).parent_path() / "pictures" : fs::absolute("pictures");
     }
 
     sim::OutputFile story;
@@ -158,12 +191,35 @@ int main(int argc, char** argv) {
         inputs.push_back({session.Resolve(file.path), "the settings file " + file.path + " (" + scenario +
                                                           ":" + std::to_string(file.line) + ")"});
     }
-    std::string refusal = tracePath.empty() ? "" : Collision(tracePath, "the trace file", inputs);
+    if (!texturesDir.empty()) {
+        AddTextureFiles(texturesDir, &inputs);
+    }
+    // Then every output against the inputs, the textures' folder and each other.
+    std::vector<Input> outputs;
+    if (!tracePath.empty()) {
+        outputs.push_back({tracePath, "the trace file"});
+    }
 #if defined(VELMARIN_PICTURES)
     for (const sim::NamedPath& picture : plan.pictures) {
+        outputs.push_back({(picturesDir / (picture.path + ".png")).lexically_normal(), "the picture"});
+    }
+#endif
+    std::string refusal;
+    for (const Input& output : outputs) {
         if (refusal.empty()) {
-            refusal =
-                Collision((picturesDir / (picture.path + ".png")).lexically_normal(), "the picture", inputs);
+            refusal = Collision(output.path, output.what, inputs);
+        }
+        if (refusal.empty() && !texturesDir.empty() && WhereATextureIsRead(output.path, texturesDir)) {
+            refusal = output.what + " " + output.path.string() + " is in the textures folder " +
+                      texturesDir.string() + ", which this run reads: not writing there";
+        }
+    }
+#if defined(VELMARIN_PICTURES)
+    for (const sim::NamedPath& picture : plan.pictures) {
+        const fs::path file = (picturesDir / (picture.path + ".png")).lexically_normal();
+        if (refusal.empty() && !tracePath.empty() && SameFile(tracePath, file)) {
+            refusal = "the trace file " + tracePath + " is the picture " + file.string() + " (" + scenario +
+                      ":" + std::to_string(picture.line) + "): the run cannot write both";
         }
     }
 #endif

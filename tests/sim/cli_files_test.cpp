@@ -35,6 +35,7 @@ TEST_P(Refusal, StatusSixtyFourNamesBothPathsAndTouchesNothing) {
     Folder folder(std::string("refusal-") + c.name);
     fs::create_directories(folder / "sub");
     for (const auto& [name, bytes] : c.files) {
+        fs::create_directories((folder / name).parent_path());
         cli::Write(folder / name, bytes);
     }
     const auto before = folder.Files();
@@ -90,6 +91,33 @@ INSTANTIATE_TEST_SUITE_P(
             {"--pictures", ".", "mine.scn"},
             "velmarin-sim: the picture FOLDER/shot.png is the settings file shot.png (mine.scn:1), which "
             "this run reads: not overwriting it\n"},
+        RefusalCase{"TraceIsATextureFile",
+                    {{"mine.scn", kDrive + "picture shot\n"}, {"tex/menu/arrow.png", "a texture"}},
+                    {"--trace", "tex/menu/arrow.png", "--textures", "tex", "mine.scn"},
+                    "velmarin-sim: the trace file tex/menu/arrow.png is the texture file "
+                    "FOLDER/tex/menu/arrow.png, which this run reads: not overwriting it\n"},
+        RefusalCase{"PictureIsATextureFile",
+                    {{"mine.scn", kDrive + "picture arrow\n"}, {"tex/menu/arrow.png", "a texture"}},
+                    {"--pictures", "tex/menu", "--textures", "tex", "mine.scn"},
+                    "velmarin-sim: the picture FOLDER/tex/menu/arrow.png is the texture file "
+                    "FOLDER/tex/menu/arrow.png, which this run reads: not overwriting it\n"},
+        RefusalCase{
+            "TraceWhereATextureWouldBeRead",
+            {{"mine.scn", kDrive}, {"tex/menu/arrow.png", "a texture"}},
+            {"--trace", "tex/other/t.png", "--textures", "tex", "mine.scn"},
+            "velmarin-sim: the trace file tex/other/t.png is in the textures folder FOLDER/tex, which "
+            "this run reads: not writing there\n"},
+        RefusalCase{
+            "TraceIsAPicture",
+            {{"mine.scn", kDrive + "picture shot\n"}},
+            {"--trace", "out/shot.png", "--pictures", "out", "mine.scn"},
+            "velmarin-sim: the trace file out/shot.png is the picture FOLDER/out/shot.png (mine.scn:4): "
+            "the run cannot write both\n"},
+        RefusalCase{"TraceIsAContactSheet",
+                    {{"mine.scn", kDrive + "picture a\ncontact-sheet sheet\n"}},
+                    {"--trace", "sub/../out/sheet.png", "--pictures", "out", "mine.scn"},
+                    "velmarin-sim: the trace file sub/../out/sheet.png is the picture FOLDER/out/sheet.png "
+                    "(mine.scn:5): the run cannot write both\n"},
         RefusalCase{
             "ContactSheetIsTheScenario",
             {{"sheet.png", kDrive + "picture a\ncontact-sheet sheet\n"}},
@@ -109,6 +137,19 @@ TEST(Cli, TheTraceIsThePlugInRefused) {
     EXPECT_EQ(run.err, "velmarin-sim: the trace file copy.so is the plug-in " + plugin.string() +
                            ", which this run reads: not overwriting it\n");
     EXPECT_EQ(folder.Files(), before);
+}
+
+// The pictures go beside a trace file; a trace to a device is no folder to put them in.
+TEST(Cli, PicturesOfARunTracedToADeviceGoIntoTheCurrentFolder) {
+    Folder folder("trace-to-device");
+    cli::Write(folder / "mine.scn", kDrive + "picture shot\n");
+    const Outcome run = cli::Run(folder, {"--trace", "/dev/null", "mine.scn"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(run.out.find("velmarin-sim: picture")),
+              "velmarin-sim: picture " + (folder / "pictures/shot.png").string() +
+                  "\nvelmarin-sim: mine.scn: 3 frames, every expectation met\n");
+    EXPECT_EQ(cli::Read(folder / "pictures/shot.png").substr(1, 3), "PNG");
+    EXPECT_FALSE(fs::exists("/dev/pictures"));
 }
 
 // --- the trace is renamed into place only when it was written whole ----------------------
