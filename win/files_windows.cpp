@@ -38,6 +38,54 @@ std::FILE* CreateNewFile(const std::filesystem::path& path) {
     return file;
 }
 
+std::FILE* OpenExistingForWriting(const std::filesystem::path& path) {
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb"); // _fdopen cuts nothing
+    if (file == nullptr) {
+        _close(fd);
+    }
+    return file;
+}
+
+// The copy itself says when the disk is full.
+bool ReserveSpace(std::FILE*, std::uintmax_t) { return true; }
+
+bool TruncateFile(std::FILE* file, std::uintmax_t bytes) {
+    return _chsize_s(_fileno(file), static_cast<long long>(bytes)) == 0;
+}
+
+namespace {
+
+bool SameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION one{};
+    BY_HANDLE_FILE_INFORMATION two{};
+    return a != nullptr && a != INVALID_HANDLE_VALUE && GetFileType(a) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(a, &one) && GetFileInformationByHandle(b, &two) &&
+           one.dwVolumeSerialNumber == two.dwVolumeSerialNumber && one.nFileIndexHigh == two.nFileIndexHigh &&
+           one.nFileIndexLow == two.nFileIndexLow;
+}
+
+} // namespace
+
+std::FILE* StandardStreamAt(const std::filesystem::path& path) {
+    HANDLE named = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    std::FILE* stream = nullptr;
+    if (SameFile(GetStdHandle(STD_OUTPUT_HANDLE), named)) {
+        stream = stdout;
+    } else if (SameFile(GetStdHandle(STD_ERROR_HANDLE), named)) {
+        stream = stderr;
+    }
+    CloseHandle(named);
+    return stream;
+}
+
 // The process id in the folder's name is the mark here: a folder lives in the
 // prefix's own temporary folder, which only processes of one wineserver see.
 long LockFolder(const std::filesystem::path&) { return 0; }

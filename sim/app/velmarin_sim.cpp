@@ -14,9 +14,9 @@
 //
 // Nothing the user has is lost: the scenario and every file it names are read
 // first, an output path that names one of them is refused, and the trace is
-// written beside its target and renamed into place at the end of a run that went
-// through, so a run that stops half-way, cannot write it, or is killed leaves the
-// file that was there.
+// written aside and put into place (sim/files/output_file.h) at the end of a run
+// that went through, so a run that stops half-way, cannot write it, or is killed
+// leaves the file that was there.
 #include "sim/files/output_file.h"
 #include "sim/files/platform.h"
 #include "sim/scenario/read_ahead.h"

@@ -4,6 +4,7 @@
 // leaves (its game folder, a temporary trace) when a signal ends the process.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -15,6 +16,18 @@ bool ProcessGone(long pid);
 
 // Creates a file that must not exist yet, for writing; nullptr with errno set.
 std::FILE* CreateNewFile(const std::filesystem::path& path);
+// Opens a file that exists for writing without cutting it, with the permission
+// check the shell's `>` meets; nullptr with errno set.
+std::FILE* OpenExistingForWriting(const std::filesystem::path& path);
+// Makes room on the disk for BYTES of FILE without changing what it holds, where
+// the system can (elsewhere it does nothing); false with errno set when there is
+// no room.
+bool ReserveSpace(std::FILE* file, std::uintmax_t bytes);
+// Cuts FILE to BYTES; false with errno set.
+bool TruncateFile(std::FILE* file, std::uintmax_t bytes);
+// stdout or stderr when PATH names the very file that stream writes to (the
+// shell's redirection, /dev/stdout), else nullptr.
+std::FILE* StandardStreamAt(const std::filesystem::path& path);
 
 // Marks a folder as in use by this process until UnlockFolder or the process
 // ends (on Linux an flock on the folder, released by the kernel at exit).

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -29,6 +30,48 @@ std::FILE* CreateNewFile(const std::filesystem::path& path) {
         errno = saved;
     }
     return file;
+}
+
+std::FILE* OpenExistingForWriting(const std::filesystem::path& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "wb"); // fdopen cuts nothing
+    if (file == nullptr) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return file;
+}
+
+bool ReserveSpace(std::FILE* file, std::uintmax_t bytes) {
+    if (bytes == 0) {
+        return true;
+    }
+    if (fallocate(fileno(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) {
+        return true;
+    }
+    return errno == EOPNOTSUPP || errno == ENOSYS; // a file system that cannot: the copy will tell
+}
+
+bool TruncateFile(std::FILE* file, std::uintmax_t bytes) {
+    return ftruncate(fileno(file), static_cast<off_t>(bytes)) == 0;
+}
+
+std::FILE* StandardStreamAt(const std::filesystem::path& path) {
+    struct stat named {};
+    if (stat(path.c_str(), &named) != 0) {
+        return nullptr;
+    }
+    for (int fd : {1, 2}) {
+        struct stat stream {};
+        if (fstat(fd, &stream) == 0 && stream.st_dev == named.st_dev && stream.st_ino == named.st_ino) {
+            return fd == 1 ? stdout : stderr;
+        }
+    }
+    return nullptr;
 }
 
 long LockFolder(const std::filesystem::path& folder) {

@@ -4,6 +4,7 @@
 #include "sim/files/platform.h"
 
 #include <emscripten/emscripten.h>
+#include <unistd.h>
 
 namespace sim {
 
@@ -17,6 +18,16 @@ long ProcessId() {
 bool ProcessGone(long) { return false; }
 
 std::FILE* CreateNewFile(const std::filesystem::path& path) { return std::fopen(path.c_str(), "wbx"); }
+
+std::FILE* OpenExistingForWriting(const std::filesystem::path& path) {
+    return std::fopen(path.c_str(), "r+b");
+}
+bool ReserveSpace(std::FILE*, std::uintmax_t) { return true; }
+bool TruncateFile(std::FILE* file, std::uintmax_t bytes) {
+    return ftruncate(fileno(file), static_cast<off_t>(bytes)) == 0;
+}
+// The module's streams are the page's or Node's, never a file of its file system.
+std::FILE* StandardStreamAt(const std::filesystem::path&) { return nullptr; }
 
 long LockFolder(const std::filesystem::path&) { return -1; }
 void UnlockFolder(long) {}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -115,6 +116,8 @@ struct Launch {
     // goes wrong half-way (a signal that does nothing, an assertion that returns
     // before the signal is sent) ends instead of waiting for a long run.
     std::chrono::seconds deadline{120};
+    // Runs as this user (the test must be root to choose another): -1 the test's own.
+    int uid = -1;
 };
 
 // What the child starts from, whatever the test process inherited: every signal
@@ -176,6 +179,11 @@ inline Outcome Run(const Folder& folder, const Launch& launch) {
             struct rlimit limit {};
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(launch.fileSizeLimit);
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (launch.uid >= 0 && static_cast<uid_t>(launch.uid) != geteuid() &&
+            (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(launch.uid)) != 0 ||
+             setuid(static_cast<uid_t>(launch.uid)) != 0)) {
+            _exit(121);
         }
         std::vector<char*> argv;
         const std::string program = VELMARIN_SIM_PATH;
