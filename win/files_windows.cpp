@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -136,8 +137,7 @@ void Clean() {
 
 void OnSignal(int signal) {
     Clean();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    EndBySignal(signal);
 }
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
@@ -166,5 +166,16 @@ void InstallExitCleanup() {
         std::signal(signal, &OnSignal);
     }
 }
+
+void EndBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(3); // what the runtime's own default does for a signal that ends the process
+}
+
+// No watcher here: the run goes on in this process, and a plug-in that ends it
+// leaves its game folder to a later run's start-up sweep.
+RunEnd WatchRun() { return {}; }
+void RunFinished(int) {}
 
 } // namespace sim

@@ -102,10 +102,7 @@ bool WhereATextureIsRead(const fs::path& output, const fs::path& textures) {
     return std::distance(relative.begin(), relative.end()) == 2 && relative.extension() == ".png";
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    sim::InstallExitCleanup();
+int Run(int argc, char** argv) {
     sim::SessionOptions options;
     options.boundedMemory = true;
     std::string tracePath;
@@ -287,5 +284,32 @@ int main(int argc, char** argv) {
         std::cerr << kProgram << ": " << error << "\n";
         status = 2;
     }
+    return status;
+}
+
+// What the watcher says when the run's process ended before the run did: the
+// plug-in called exit or _exit, say. What the run left is gone by then.
+int Watched(const sim::RunEnd& end) {
+    if (end.finished) {
+        return end.status;
+    }
+    if (end.signal != 0) {
+        sim::EndBySignal(end.signal);
+    }
+    std::cerr << kProgram << ": the process ended half-way through the run, with exit status " << end.status
+              << " (did the plug-in end it?): the run failed, and its trace was not kept\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const sim::RunEnd end = sim::WatchRun();
+    if (end.watcher) {
+        return Watched(end);
+    }
+    sim::InstallExitCleanup();
+    const int status = Run(argc, argv);
+    sim::RunFinished(status);
     return status;
 }

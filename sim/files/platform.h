@@ -44,10 +44,30 @@ bool FolderLocked(const std::filesystem::path& folder);
 enum class CleanupSlot { GameFolder, TemporaryTrace, TemporaryPicture, Count };
 void SetCleanupPath(CleanupSlot slot, const std::filesystem::path& path);
 void ClearCleanupPath(CleanupSlot slot);
-// Installs the handlers: on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT,
-// SIGSEGV, SIGBUS, SIGFPE and SIGILL (on Windows Ctrl-C, Ctrl-Break and the
-// signals its runtime knows) the paths are removed, then the signal does what it
-// would have done.
+// Installs the handlers: on every signal that ends a process and can be caught
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1,
+// SIGALRM, a crash, ...; on Windows Ctrl-C, Ctrl-Break and the signals its
+// runtime knows) the paths are removed, then the signal does what it would have
+// done. A signal ignored by whoever started the process stays ignored.
 void InstallExitCleanup();
+// Ends the process as SIGNAL would, from its default action.
+[[noreturn]] void EndBySignal(int signal);
+
+// A watcher around the run, where the platform has one (on Linux the process
+// itself, while the run goes on in a child): the run tells it every cleanup path
+// as it sets and clears it, and when it has finished. Should the run end
+// before (the plug-in calls exit or _exit, a signal, SIGKILL), the watcher
+// removes what it left. A signal sent to the watcher is passed on to the run, and
+// a watcher killed outright takes the run with it.
+struct RunEnd {
+    bool watcher = false;  // this is the watching process, and the run has ended
+    bool finished = false; // the run reached RunFinished
+    int status = 0;        // its exit status
+    int signal = 0;        // or the signal that ended it
+};
+// In the run (or without a watcher) returns with watcher false.
+RunEnd WatchRun();
+// In the run, at its very end: it went through, with this exit status.
+void RunFinished(int status);
 
 } // namespace sim

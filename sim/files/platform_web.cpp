@@ -6,6 +6,8 @@
 #include <emscripten/emscripten.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace sim {
 
 // Under Node the real process id, so that a game folder made in the real temporary
@@ -38,5 +40,9 @@ bool FolderLocked(const std::filesystem::path&) { return false; }
 void SetCleanupPath(CleanupSlot, const std::filesystem::path&) {}
 void ClearCleanupPath(CleanupSlot) {}
 void InstallExitCleanup() {}
+void EndBySignal(int signal) { std::_Exit(128 + signal); }
+// One process: the run goes on in it, without a watcher.
+RunEnd WatchRun() { return {}; }
+void RunFinished(int) {}
 
 } // namespace sim
