@@ -17,6 +17,7 @@
 // written aside and put into place (sim/files/output_file.h) at the end of a run
 // that went through, so a run that stops half-way, cannot write it, or is killed
 // leaves the file that was there.
+#include "sim/files/input_file.h"
 #include "sim/files/output_file.h"
 #include "sim/files/platform.h"
 #include "sim/scenario/read_ahead.h"
@@ -145,6 +146,12 @@ int Run(int argc, char** argv) {
     }
     if (options.pluginPath.empty()) {
         std::cerr << kProgram << ": this build has no plug-in; give one with --plugin\n";
+        return 2;
+    }
+    std::string unloadable;
+    if (!sim::CheckLibraryFile(options.pluginPath, &unloadable)) {
+        std::cerr << kProgram << ": cannot load the plug-in " << options.pluginPath << ": " << unloadable
+                  << "\n";
         return 2;
     }
     options.pluginPath = fs::absolute(options.pluginPath).string();

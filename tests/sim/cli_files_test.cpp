@@ -307,4 +307,74 @@ INSTANTIATE_TEST_SUITE_P(
                   "velmarin-sim: mine.scn:1: cannot read gone.ini: No such file or directory\n"}),
     [](const ::testing::TestParamInfo<InputCase>& param) { return param.param.name; });
 
+// --- the plug-in is checked as the other inputs are, before the loader sees it ------------------
+
+struct PlugInCase {
+    const char* name;
+    std::string plugin; // the --plugin argument, in a folder with these made:
+    // lib.so (the build's plug-in), cut.so and headers.so (it cut short inside its
+    // segments and inside its program headers), text.so, fifo.so, dir.so
+    const char* message;
+};
+
+void PrintTo(const PlugInCase& c, std::ostream* out) { *out << c.name; }
+
+class BadPlugIn : public ::testing::TestWithParam<PlugInCase> {};
+
+TEST_P(BadPlugIn, IsRefusedWithStatusTwoBeforeItIsLoaded) {
+    const PlugInCase& c = GetParam();
+    Folder folder(std::string("plugin-") + c.name);
+    const std::string library = cli::Read(VELMARIN_PLUGIN_PATH);
+    ASSERT_GT(library.size(), 40000u);
+    cli::Write(folder / "cut.so", library.substr(0, 4096)); // inside the first segment
+    cli::Write(folder / "headers.so", library.substr(0, 100));
+    cli::Write(folder / "text.so", "not a library\n");
+    ASSERT_EQ(mkfifo((folder / "fifo.so").c_str(), 0644), 0);
+    fs::create_directories(folder / "dir.so");
+    cli::Write(folder / "mine.scn", kDrive);
+    cli::Write(folder / "t.jsonl", "the trace of a good run\n");
+    const auto before = folder.Files();
+    const Outcome run = cli::Run(folder, {"--quiet", "--trace", "t.jsonl", "--plugin", c.plugin, "mine.scn"});
+    std::string message = c.message;
+    for (auto at = message.find("FOLDER"); at != std::string::npos; at = message.find("FOLDER")) {
+        message.replace(at, 6, folder.path().string());
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.signal, 0);
+    // NUMBER: where the library's headers say its parts end, which depends on the build.
+    const auto number = message.find("NUMBER");
+    if (number != std::string::npos) {
+        ASSERT_EQ(run.err.substr(0, number), message.substr(0, number));
+        const std::string rest = run.err.substr(number);
+        const std::size_t cut = std::stoul(message.substr(message.find("short: ") + 7));
+        EXPECT_GT(std::stoul(rest), cut) << "past the end of the file";
+        EXPECT_EQ(rest.substr(rest.find_first_not_of("0123456789")), message.substr(number + 6));
+    } else {
+        EXPECT_EQ(run.err, message);
+    }
+    EXPECT_EQ(folder.Files(), before);
+    EXPECT_THAT(folder.LeftInTemporary(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, BadPlugIn,
+    ::testing::Values(
+        PlugInCase{
+            "CutShortInItsSegments", "cut.so",
+            "velmarin-sim: cannot load the plug-in cut.so: it is cut short: 4096 bytes, and its segments "
+            "reach to byte NUMBER\n"},
+        PlugInCase{
+            "CutShortInItsHeaders", "headers.so",
+            "velmarin-sim: cannot load the plug-in headers.so: it is cut short: 100 bytes, and its program "
+            "headers reach to byte NUMBER\n"},
+        PlugInCase{"AFifo", "fifo.so",
+                   "velmarin-sim: cannot load the plug-in fifo.so: it is a FIFO, not a regular file\n"},
+        PlugInCase{"AFolder", "dir.so",
+                   "velmarin-sim: cannot load the plug-in dir.so: it is a directory, not a file\n"},
+        PlugInCase{"Missing", "gone.so",
+                   "velmarin-sim: cannot load the plug-in gone.so: No such file or directory\n"},
+        PlugInCase{"NotALibrary", "text.so",
+                   "velmarin-sim: cannot load plug-in FOLDER/text.so: FOLDER/text.so: file too short\n"}),
+    [](const ::testing::TestParamInfo<PlugInCase>& param) { return param.param.name; });
+
 } // namespace
