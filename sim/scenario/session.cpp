@@ -4,7 +4,9 @@
 #include "sim/files/platform.h"
 #include "sim/scenario/lexer.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -87,13 +89,6 @@ fs::path MakeGameFolder(long* lock, std::string* error) {
     }
     *error = "cannot create a game folder under " + base.string();
     return {};
-}
-
-std::string ReadFile(const fs::path& path, bool* ok) {
-    std::string bytes;
-    std::string ignored;
-    *ok = ReadInputFile(path, &bytes, &ignored);
-    return bytes;
 }
 
 // The scenario's own words may hold any byte: control bytes are shown escaped.
@@ -180,6 +175,24 @@ Session::~Session() { Finish(); }
 
 const std::string& Session::error() const { return host->failed() ? host->error() : scenarioError; }
 
+bool Session::AddSettings(const std::string& bytes, std::string* problem) {
+    if (bytes.size() > kMaxInputBytes - settingsBytes.size()) {
+        const std::string reason = "the settings file would be larger than " +
+                                   std::to_string(kMaxInputBytes >> 20) +
+                                   " MiB: " + std::to_string(bytes.size()) + " bytes more on top of " +
+                                   std::to_string(settingsBytes.size());
+        if (problem != nullptr) {
+            *problem = reason;
+        } else {
+            StopScenario(reason);
+        }
+        return false;
+    }
+    settingsBytes += bytes;
+    haveSettings = true;
+    return true;
+}
+
 void Session::ExpectationFailed(const std::string& message) {
     expectationFailures.push_back(Printable(message));
 }
@@ -230,13 +243,24 @@ bool Session::Start() {
         return false;
     }
     if (haveSettings) {
-        std::ofstream out(folder / kSettingsFileName, std::ios::binary);
-        out << settingsBytes;
-        out.close();
-        if (!out) {
-            StopScenario("cannot write the settings file into the game folder " + folder.string());
+        errno = 0;
+        std::FILE* out = CreateNewFile(folder / kSettingsFileName);
+        bool ok = out != nullptr &&
+                  std::fwrite(settingsBytes.data(), 1, settingsBytes.size(), out) == settingsBytes.size();
+        int reason = errno;
+        if (out != nullptr) {
+            errno = 0;
+            if (std::fclose(out) != 0 && ok) {
+                ok = false;
+                reason = errno;
+            }
+        }
+        if (!ok) {
+            StopScenario("cannot write the settings file into the game folder " + folder.string() + ": " +
+                         (reason != 0 ? std::strerror(reason) : "a write failed"));
             return false;
         }
+        settingsWritten = true;
     }
     std::error_code ec;
     fs::current_path(folder, ec);
@@ -392,10 +416,15 @@ void Session::Finish() {
                                   " in the game folder");
             }
         }
-        if (haveSettings) {
-            bool ok = false;
-            const std::string now = ReadFile(folder / kSettingsFileName, &ok);
-            if (!ok || now != settingsBytes || !fs::exists(folder / kSettingsFileName)) {
+        if (settingsWritten) {
+            const fs::path settings = folder / kSettingsFileName;
+            std::string now;
+            std::string problem;
+            std::error_code gone;
+            const bool there = fs::exists(fs::symlink_status(settings, gone));
+            if (there && !ReadInputFile(settings, &now, &problem)) {
+                ExpectationFailed("cannot read the settings file back from the game folder: " + problem);
+            } else if (!there || now != settingsBytes) {
                 ExpectationFailed("the plug-in changed or removed the settings file");
             }
         }

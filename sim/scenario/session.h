@@ -110,10 +110,10 @@ class Session {
     // Calls the keyboard handler with a key-down message; false if none is registered.
     bool DeliverKey(uint32_t key);
     bool started() const { return plugin != nullptr; }
-    void AddSettings(const std::string& bytes) {
-        settingsBytes += bytes;
-        haveSettings = true;
-    }
+    // Adds to the settings file the plug-in finds in its game folder. False once
+    // the file would pass kMaxInputBytes, with the reason in *problem (or, without
+    // one, the scenario stopped with it).
+    bool AddSettings(const std::string& bytes, std::string* problem = nullptr);
     // Control bytes in a message (the scenario's own words) are shown escaped, \x00.
     void StopScenario(const std::string& message);
     void ExpectationFailed(const std::string& message);
@@ -143,6 +143,7 @@ class Session {
     bool enteredFolder = false;
     std::string settingsBytes;
     bool haveSettings = false;
+    bool settingsWritten = false; // the settings file went into the game folder whole
     bool finished = false;
     int firstFrameOfRun = 0;
     long folderLock = -1;

@@ -377,4 +377,59 @@ INSTANTIATE_TEST_SUITE_P(
                    "velmarin-sim: cannot load plug-in FOLDER/text.so: FOLDER/text.so: file too short\n"}),
     [](const ::testing::TestParamInfo<PlugInCase>& param) { return param.param.name; });
 
+// --- the settings file the plug-in finds: bounded, and its failures named ---------------------
+
+struct SettingsCase {
+    const char* name;
+    std::string scenario; // m.scn, beside a.ini and b.ini (40,000,000 bytes each) and full.ini (64 MiB)
+    long fileSizeLimit;   // RLIMIT_FSIZE for the run, or -1
+    const char* message;  // GAME stands for the run's game folder
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsFile : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsFile, OverTheLimitOrUnwritableIsStatusTwoAndNamesTheReason) {
+    const SettingsCase& c = GetParam();
+    Folder folder(std::string("settings-") + c.name);
+    for (const auto& [name, size] : {std::pair<const char*, std::uintmax_t>{"a.ini", 40000000},
+                                     {"b.ini", 40000000},
+                                     {"full.ini", 64u << 20},
+                                     {"two.ini", 2000000}}) {
+        { std::ofstream file(folder / name, std::ios::binary); }
+        fs::resize_file(folder / name, size); // sparse: nothing written
+    }
+    cli::Write(folder / "m.scn", c.scenario);
+    const auto before = folder.Files();
+    cli::Launch launch;
+    launch.args = {"--quiet", "--trace", "t.jsonl", "m.scn"};
+    launch.fileSizeLimit = c.fileSizeLimit;
+    const Outcome run = cli::Run(folder, launch);
+    std::string err = run.err;
+    const auto game = err.find(folder.temporary().string() + "/velmarin-game-");
+    if (game != std::string::npos) {
+        err.replace(game, err.find(':', game) - game, "GAME");
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(err, c.message);
+    EXPECT_EQ(folder.Files(), before);
+    EXPECT_THAT(folder.LeftInTemporary(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, SettingsFile,
+    ::testing::Values(
+        SettingsCase{"TwoFilesTogetherOverTheLimit", "settings-file a.ini\nsettings-file b.ini\nrun 1\n", -1,
+                     "velmarin-sim: m.scn:2: the settings file would be larger than 64 MiB: 40000000 bytes "
+                     "more on top of 40000000\n"},
+        SettingsCase{
+            "ALineOnAFullFile", "settings-file full.ini\nsetting x\nrun 1\n", -1,
+            "velmarin-sim: m.scn:2: the settings file would be larger than 64 MiB: 3 bytes more on top "
+            "of 67108864\n"},
+        SettingsCase{
+            "TheGameFolderCannotTakeIt", "settings-file two.ini\nrun 1\n", 1 << 20,
+            "velmarin-sim: cannot write the settings file into the game folder GAME: File too large\n"}),
+    [](const ::testing::TestParamInfo<SettingsCase>& param) { return param.param.name; });
+
 } // namespace
