@@ -91,8 +91,10 @@ fs::path MakeGameFolder(long* lock, std::string* error) {
     return {};
 }
 
+} // namespace
+
 // The scenario's own words may hold any byte: control bytes are shown escaped.
-std::string Printable(const std::string& message) {
+std::string Printable(std::string_view message) {
     std::string out;
     for (const char c : message) {
         const auto byte = static_cast<unsigned char>(c);
@@ -106,8 +108,6 @@ std::string Printable(const std::string& message) {
     }
     return out;
 }
-
-} // namespace
 
 void RemoveStaleGameFolders(const fs::path& temporaryDirectory) {
     std::error_code ec;
@@ -205,7 +205,7 @@ void Session::StopScenario(const std::string& message) {
 
 const CallTally* Session::CurrentTally() const {
     auto it = tallies.find(currentLine);
-    return it != tallies.end() ? it->second.get() : nullptr;
+    return it != tallies.end() ? it->second : nullptr;
 }
 
 void Session::PlanAhead(std::string_view text) {
@@ -220,14 +220,26 @@ void Session::PlanAhead(std::string_view text) {
         callTrace.Watch(sessionOptions.callWatcher);
     }
     tallies.clear();
+    ownTallies.clear();
+    tallyBoard.Clear();
+    callTrace.Watch(&tallyBoard);
     const std::vector<std::string_view> lines = SplitLines(text);
+    // Lines that count the same calls over the same frames share one total.
+    std::map<std::pair<bool, std::string>, CallTally*> byPattern;
     auto add = [&](int number, bool perRun) {
+        std::string pattern;
         std::unique_ptr<CallTally> tally =
-            MakeCallTally(*this, lines[static_cast<std::size_t>(number - 1)], perRun);
-        if (tally != nullptr) {
-            callTrace.Watch(tally.get());
-            tallies[number] = std::move(tally);
+            MakeCallTally(*this, lines[static_cast<std::size_t>(number - 1)], perRun, &pattern);
+        if (tally == nullptr) {
+            return;
         }
+        CallTally*& same = byPattern[{perRun, pattern}];
+        if (same == nullptr) {
+            same = tally.get();
+            tallyBoard.Add(same);
+            ownTallies.push_back(std::move(tally));
+        }
+        tallies[number] = same;
     };
     for (int number : plan.runTallies) {
         add(number, true);
@@ -310,9 +322,7 @@ bool Session::RunFrames(int count) {
         retention->runLast = kept ? host->frame() + count : -1;
         callTrace.DropUnkeptBefore(host->frame());
     }
-    for (auto& [number, tally] : tallies) {
-        tally->RunBegins();
-    }
+    tallyBoard.RunBegins();
     std::ostream* const outputs[] = {sessionOptions.traceOut, sessionOptions.storyOut};
     for (int i = 0; i < count; ++i) {
         if (!host->RunFrame()) {

@@ -152,7 +152,9 @@ class Session {
     std::string loaded;
     int currentLine = 0;
     std::unique_ptr<Retention> retention;
-    std::map<int, std::unique_ptr<CallTally>> tallies; // by line
+    std::vector<std::unique_ptr<CallTally>> ownTallies;
+    std::map<int, CallTally*> tallies; // by line; lines of the same text share one
+    TallyBoard tallyBoard;
 };
 
 RunResult RunScenarioText(std::string_view text, SessionOptions options = {});
@@ -162,7 +164,9 @@ RunResult RunScenarioFile(const std::filesystem::path& path, SessionOptions opti
 bool ExecuteLine(Session& session, const std::string& where, const std::string& line);
 // The running total for a call-count expectation line (expectations.cpp), or nullptr
 // if the line is none; PER_RUN: it counts over the latest run, else over all.
-std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view line, bool perRun);
+// *PATTERN: what the line counts, the same for every line that counts the same calls.
+std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view line, bool perRun,
+                                         std::string* pattern);
 
 // Game folders are "velmarin-game-PID-RANDOM" under the temporary directory.
 // Removes those whose process is gone (a run that was killed), leaving every
@@ -170,5 +174,8 @@ std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view line
 void RemoveStaleGameFolders(const std::filesystem::path& temporaryDirectory);
 
 inline constexpr const char* kSettingsFileName = "Tovrane Velmarin.ini";
+
+// TEXT for a message: control bytes (a scenario's words, a path) shown escaped, \x1B.
+std::string Printable(std::string_view text);
 
 } // namespace sim
