@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 constexpr const char* kProgram = VELMARIN_RUNNER_NAME;
 
 int Usage(const std::string& problem) {
-    std::cerr << kProgram << ": " << problem << "\n"
+    std::cerr << kProgram << ": " << sim::Printable(problem) << "\n"
               << "usage: " << kProgram
               << " [--trace FILE] [--plugin PATH] [--pictures DIR] [--textures DIR] [--quiet] SCENARIO\n";
     return 64;
@@ -150,7 +150,8 @@ int Run(int argc, char** argv) {
     }
     std::string unloadable;
     if (!sim::CheckLibraryFile(options.pluginPath, &unloadable)) {
-        std::cerr << kProgram << ": cannot load the plug-in " << options.pluginPath << ": " << unloadable
+        std::cerr << kProgram << ": "
+                  << sim::Printable("cannot load the plug-in " + options.pluginPath + ": " + unloadable)
                   << "\n";
         return 2;
     }
@@ -183,7 +184,7 @@ int Run(int argc, char** argv) {
         session.LoadFile(scenario);
     }
     if (session.stopped()) {
-        std::cerr << kProgram << ": " << session.error() << "\n";
+        std::cerr << kProgram << ": " << sim::Printable(session.error()) << "\n";
         return 2;
     }
 
@@ -228,12 +229,12 @@ int Run(int argc, char** argv) {
     }
 #endif
     if (!refusal.empty()) {
-        std::cerr << kProgram << ": " << refusal << "\n";
+        std::cerr << kProgram << ": " << sim::Printable(refusal) << "\n";
         return 64;
     }
     std::string problem;
     if (!tracePath.empty() && !trace.Open(tracePath, &problem)) {
-        std::cerr << kProgram << ": " << problem << "\n";
+        std::cerr << kProgram << ": " << sim::Printable(problem) << "\n";
         return 2;
     }
 
@@ -247,7 +248,7 @@ int Run(int argc, char** argv) {
 #if defined(VELMARIN_PICTURES)
     if (!quiet) {
         for (const fs::path& file : pictures.written()) {
-            story.stream() << "velmarin-sim: picture " << file.string() << "\n";
+            story.stream() << "velmarin-sim: picture " << sim::Printable(file.string()) << "\n";
         }
     }
 #endif
@@ -273,14 +274,14 @@ int Run(int argc, char** argv) {
     int status = 0;
     if (!result.error.empty() &&
         !(writeFailed && result.error.find("could not be written") != std::string::npos)) {
-        std::cerr << kProgram << ": " << result.error << "\n";
+        std::cerr << kProgram << ": " << sim::Printable(result.error) << "\n";
         status = 2;
     } else if (!result.failures.empty()) {
         std::cerr << kProgram << ": " << result.failures.size() << " expectation"
                   << (result.failures.size() == 1 ? "" : "s") << " failed\n";
         status = 1;
     } else if (!quiet && !writeFailed) {
-        story.stream() << "velmarin-sim: " << scenario << ": " << result.frames()
+        story.stream() << "velmarin-sim: " << sim::Printable(scenario) << ": " << result.frames()
                        << " frames, every expectation met\n";
     }
     if (!story.Commit(&problem) &&
@@ -288,7 +289,7 @@ int Run(int argc, char** argv) {
         outputErrors.push_back(problem);
     }
     for (const std::string& error : outputErrors) {
-        std::cerr << kProgram << ": " << error << "\n";
+        std::cerr << kProgram << ": " << sim::Printable(error) << "\n";
         status = 2;
     }
     return status;
