@@ -26,6 +26,10 @@ bool ProcessGone(long pid) {
     return gone;
 }
 
+// Wine's process ids are not the Linux ones, and a trace's folder may hold the
+// temporary files of both runners at once (the Wine suite writes both there).
+const char* TemporaryMark() { return ".velmarin-win-"; }
+
 std::FILE* CreateNewFile(const std::filesystem::path& path) {
     const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0) {

@@ -13,7 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kMarker = ".velmarin-";
 constexpr std::size_t kMaxNameBytes = 255; // a file name's limit on the systems we run on
 
 std::string Reason(int error, const char* fallback) { return error != 0 ? std::strerror(error) : fallback; }
@@ -23,7 +22,8 @@ std::string Reason(int error, const char* fallback) { return error != 0 ? std::s
 fs::path TemporaryName(const fs::path& folder, const fs::path& target) {
     std::random_device seed;
     char suffix[48];
-    std::snprintf(suffix, sizeof suffix, "%s%ld-%08x", kMarker, ProcessId(), static_cast<unsigned>(seed()));
+    std::snprintf(suffix, sizeof suffix, "%s%ld-%08x", TemporaryMark(), ProcessId(),
+                  static_cast<unsigned>(seed()));
     std::string base = target.filename().string();
     const std::size_t room = kMaxNameBytes - 1 - std::strlen(suffix);
     if (base.size() > room) {
@@ -32,13 +32,15 @@ fs::path TemporaryName(const fs::path& folder, const fs::path& target) {
     return folder / ("." + base + suffix);
 }
 
-// "…​.velmarin-PID-XXXXXXXX" at the end of a hidden name gives PID; else 0.
+// "....velmarin-PID-XXXXXXXX" (this platform's mark) at the end of a hidden name
+// gives PID; else 0.
 long TemporaryOwner(const std::string& name) {
-    const std::size_t at = name.rfind(kMarker);
+    const std::string mark = TemporaryMark();
+    const std::size_t at = name.rfind(mark);
     if (name.empty() || name[0] != '.' || at == std::string::npos || at == 0) {
         return 0;
     }
-    const std::size_t digits = at + std::strlen(kMarker);
+    const std::size_t digits = at + mark.size();
     const std::size_t dash = name.find('-', digits);
     if (dash == std::string::npos || dash == digits || name.size() != dash + 9) {
         return 0;

@@ -13,6 +13,10 @@ namespace sim {
 long ProcessId();
 // Whether no process with this id runs any more (false when unsure).
 bool ProcessGone(long pid);
+// What marks the temporary files of this platform's runs (".velmarin-" on
+// Linux): a folder may hold those of runs on another, whose process ids
+// ProcessGone cannot see, and a sweep must pass them over.
+const char* TemporaryMark();
 
 // Creates a file that must not exist yet, for writing; nullptr with errno set.
 std::FILE* CreateNewFile(const std::filesystem::path& path);

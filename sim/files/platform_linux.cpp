@@ -23,6 +23,8 @@ long ProcessId() { return static_cast<long>(getpid()); }
 
 bool ProcessGone(long pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
+const char* TemporaryMark() { return ".velmarin-"; }
+
 std::FILE* CreateNewFile(const std::filesystem::path& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -19,6 +19,8 @@ long ProcessId() {
 // No way to look at other processes: unsure, so never gone, and their folders stay.
 bool ProcessGone(long) { return false; }
 
+const char* TemporaryMark() { return ".velmarin-web-"; }
+
 std::FILE* CreateNewFile(const std::filesystem::path& path) { return std::fopen(path.c_str(), "wbx"); }
 
 std::FILE* OpenExistingForWriting(const std::filesystem::path& path) {

@@ -227,6 +227,37 @@ INSTANTIATE_TEST_SUITE_P(Cli, EndedByThePlugIn, ::testing::Values(20, 21),
                              return param.param == 20 ? std::string("Exit") : std::string("QuickExit");
                          });
 
+// Beside the trace a run writes: the temporary files of runs whose process is
+// gone go, and no other: not one of a live run, not one of the Windows runner
+// (whose process ids are Wine's, which a Linux run cannot ask after), not a file
+// that only looks like one.
+TEST(Cli, ATemporaryTraceWhoseProcessIsGoneIsRemovedAndNoOther) {
+    Folder folder("stale-trace");
+    cli::Write(folder / "m.scn", "run 1\n");
+    const pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    waitpid(gone, nullptr, 0);
+    const std::string id = std::to_string(gone);
+    const std::string stale = ".t.jsonl.velmarin-" + id + "-0123abcd";
+    const std::vector<std::string> kept{".t.jsonl.velmarin-" + std::to_string(getpid()) + "-0123abcd",
+                                        ".t.jsonl.velmarin-win-" + id + "-0123abcd",
+                                        ".t.jsonl.velmarin-" + id + "-notes",
+                                        "t.jsonl.velmarin-" + id + "-0123abcd"};
+    cli::Write(folder / stale, "left by a run killed outright");
+    for (const std::string& name : kept) {
+        cli::Write(folder / name, "not ours to remove");
+    }
+    auto expected = folder.Files();
+    expected.erase(stale);
+    const cli::Outcome run = cli::Run(folder, {"--quiet", "--trace", "t.jsonl", "m.scn"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    auto after = folder.Files();
+    EXPECT_EQ(after.erase("t.jsonl"), 1u);
+    EXPECT_EQ(after, expected);
+}
+
 TEST(Cli, AGameFolderWhoseProcessIsGoneIsRemovedAndNoOther) {
     Folder folder("stale");
     cli::Write(folder / "m.scn", "run 1\n");
