@@ -63,8 +63,10 @@ PLUGIN_FLOORS = [
     # the car closes it.
     ("controls", ["controls/"], {"menu", "bindings", "vehicle", "ground"}),
     # The frame loop, vehicle tracking, the entry and the keyboard handler drive the
-    # subsystems.
-    ("top", ["host/script_loop", "host/vehicle_tracking", "host/keyboard_handler", "host/dll_entry"], {"controls", "menu", "bindings", "settings", "vehicle", "ground"}),
+    # subsystems, and the Linux build's test hook shows them to the benchmarks and
+    # the soak.
+    ("top", ["host/script_loop", "host/vehicle_tracking", "host/keyboard_handler", "host/dll_entry",
+             "host/test_hook"], {"controls", "menu", "bindings", "settings", "vehicle", "ground"}),
 ]
 PLATFORM_SUFFIX = re.compile(r"_(linux|windows|web|posix)$")
 
