@@ -189,19 +189,20 @@ TEST(LockFile, NamesTheFirstDifference) {
         lock::RecordedRun got;
         int frame;
         int line;
+        int call; // 0: the line that differs is no call on either side
         std::string expectedLine;
         std::string gotLine;
     };
     const std::vector<Case> cases = {
-        {"a result", Recorded({kA + kB, kA + kB, kA + kB}), Recorded({kA + kB, kA + kB, kA + kC}), 3, 2, kB,
-         kC},
-        {"a call more", Recorded({kA, kA}), Recorded({kA, kA + kB}), 2, 2, "(nothing more in this frame)",
+        {"a result", Recorded({kA + kB, kA + kB, kA + kB}), Recorded({kA + kB, kA + kB, kA + kC}), 3, 2, 2,
+         kB, kC},
+        {"a call more", Recorded({kA, kA}), Recorded({kA, kA + kB}), 2, 2, 2, "(nothing more in this frame)",
          kB},
-        {"a call less", Recorded({kA + kB}), Recorded({kA}), 1, 2, kB, "(nothing more in this frame)"},
-        {"a story line", Recorded({kA, kA + kTold}), Recorded({kA, kA}), 2, 2, kTold,
+        {"a call less", Recorded({kA + kB}), Recorded({kA}), 1, 2, 2, kB, "(nothing more in this frame)"},
+        {"a story line", Recorded({kA, kA + kTold}), Recorded({kA, kA}), 2, 2, 0, kTold,
          "(nothing more in this frame)"},
-        {"a frame less", Recorded({kA, kA}), Recorded({kA}), 2, 1, kA, "(no such frame)"},
-        {"the ending", Recorded({kA}, {"frames 1"}), Recorded({kA}, {"frames 1", "failed: x"}), 0, 2,
+        {"a frame less", Recorded({kA, kA}), Recorded({kA}), 2, 1, 1, kA, "(no such frame)"},
+        {"the ending", Recorded({kA}, {"frames 1"}), Recorded({kA}, {"frames 1", "failed: x"}), 0, 2, 0,
          "(nothing)", "failed: x"},
     };
     for (const Case& c : cases) {
@@ -212,6 +213,7 @@ TEST(LockFile, NamesTheFirstDifference) {
         };
         EXPECT_EQ(difference->frame, c.frame) << c.what;
         EXPECT_EQ(difference->line, c.line) << c.what;
+        EXPECT_EQ(difference->call, c.call) << c.what;
         EXPECT_EQ(difference->expected, line(c.expectedLine)) << c.what;
         EXPECT_EQ(difference->got, line(c.gotLine)) << c.what;
     }
