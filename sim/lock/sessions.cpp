@@ -136,6 +136,7 @@ std::string RandomSessionText(const LockedSession& session) {
     soak::PlayStyle style;
     style.variedGame = true;
     style.menuTours = 40;
+    style.habits = 80;
     soak::RandomPlay random(session.seed, style);
     soak::Play play;
     play.setup = random.Setup();

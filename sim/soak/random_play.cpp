@@ -89,9 +89,12 @@ std::string RandomPlay::Setup() {
 }
 
 Step RandomPlay::Next() {
-    if (pending.empty() && style.menuTours > 0 && peds[0].vehicle >= 0 && peds[0].seat == -1 &&
-        random.Below(1000) < style.menuTours) {
+    const bool driving = peds[0].vehicle >= 0 && peds[0].seat == -1;
+    if (pending.empty() && style.menuTours > 0 && driving && random.Below(1000) < style.menuTours) {
         QueueMenuTour();
+    }
+    if (pending.empty() && style.habits > 0 && driving && random.Below(1000) < style.habits) {
+        QueueHabit();
     }
     if (!pending.empty()) {
         Step step = pending.front();
@@ -350,6 +353,40 @@ void RandomPlay::QueueMenuTour() {
     }
     tap(80, random.Between(1, 2));
     tap(80, random.Between(5, 40)); // back again closes a menu still open
+}
+
+void RandomPlay::QueueHabit() {
+    auto begin = [&](int32_t frames) -> std::string& {
+        touched.clear();
+        pending.push_back({"", frames});
+        return pending.back().commands;
+    };
+    constexpr int32_t kExit = 75;
+    if (random.Chance(50)) {
+        // Signal, turn hard for about as long as a turn takes, straighten up.
+        constexpr int32_t kSignals[] = {68, 76, 73};
+        std::string& signal = begin(1);
+        LetGo(signal, kModifier);
+        std::string& combo = begin(1);
+        Press(combo, kModifier, true);
+        Press(combo, Pick(random, kSignals), false);
+        LetGo(begin(random.Between(1, 5)), kModifier);
+        const int32_t stick = Pick(random, kSteering);
+        begin(random.Between(19, 26)) +=
+            "axis " + std::to_string(stick) + " " + std::to_string(random.Between(170, 173)) + "\n";
+        begin(random.Between(1, 30)) += "axis " + std::to_string(stick) + " 127\n";
+        return;
+    }
+    // Out of the vehicle after a press of the exit button around the long press.
+    if (held.count(kExit) != 0) {
+        LetGo(begin(1), kExit);
+    }
+    Press(begin(random.Chance(70) ? random.Between(18, 22) : random.Between(1, 40)), kExit, true);
+    if (peds[0].vehicle >= 0) {
+        Unseat("player");
+        begin(1) += "leave\n";
+    }
+    LetGo(begin(random.Between(1, 20)), kExit);
 }
 
 void RandomPlay::KeyMessage(std::string& out) {

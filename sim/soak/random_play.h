@@ -38,12 +38,15 @@ struct Step {
 };
 
 // How the play goes beyond its defaults (the soak's): the game's answers varied
-// from the seed (a vary line in the set-up, see docs/scenarios.md), and walks
-// through the menu: opened, tabs and items stepped through, items selected and
-// pushed either way, closed again.
+// from the seed (a vary line in the set-up, see docs/scenarios.md); walks through
+// the menu: opened, tabs and items stepped through, items selected and pushed
+// either way, closed again; and a driver's habits: a signalled turn with the
+// stick held around the hard-turn line, and getting out after a press of the exit
+// button just shorter or longer than the long press.
 struct PlayStyle {
     bool variedGame = false;
     uint32_t menuTours = 0; // of a thousand steps while the player drives, how many start a walk
+    uint32_t habits = 0;    // of a thousand steps while the player drives, how many start a habit
 };
 
 class RandomPlay {
@@ -84,6 +87,7 @@ class RandomPlay {
     void QueryResult(std::string& out);
     void KeyMessage(std::string& out);
     void QueueMenuTour();
+    void QueueHabit();
     int32_t StepFrames();
 
     int32_t FreshHandle();

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Soak,
                          });
 
 // The same checks against a game that varies its answers from the seed (vary), with
-// walks through the menu: every invariant still holds, the driving frames counted as
+// walks through the menu and a driver's habits: every invariant still holds, the driving frames counted as
 // the game told the plug-in (a ped still getting in is in no vehicle yet).
 class VariedSoak : public testing::TestWithParam<uint64_t> {};
 
@@ -50,10 +50,12 @@ TEST_P(VariedSoak, EveryInvariantHoldsInEveryFrame) {
     options.minimizeSeconds = 60;
     options.style.variedGame = true;
     options.style.menuTours = 40;
+    options.style.habits = 80;
     const soak::SoakResult result = soak::Soak(options);
-    EXPECT_TRUE(result.ok()) << "seed " << options.seed << " (--varied --menu-walks 40), after frame "
-                             << result.failedFrame << ": " << result.violation.Describe() << "\nreplay ("
-                             << result.replayFrames << " frames; velmarin-soak --replay FILE):\n"
+    EXPECT_TRUE(result.ok()) << "seed " << options.seed
+                             << " (--varied --menu-walks 40 --habits 80), after frame " << result.failedFrame
+                             << ": " << result.violation.Describe() << "\nreplay (" << result.replayFrames
+                             << " frames; velmarin-soak --replay FILE):\n"
                              << result.replay;
     EXPECT_EQ(result.frames, kFramesPerSeed);
     EXPECT_GT(result.coverage.drivingFrames, kFramesPerSeed / 4);
@@ -90,6 +92,19 @@ TEST(SoakPlay, AStyleVariesTheGameAndWalksThroughTheMenu) {
     }
     soak::RandomPlay plain(42);
     EXPECT_EQ(plain.Setup().find("vary"), std::string::npos);
+
+    // A driver's habits: a signalled turn held around the hard-turn line, and out
+    // of the vehicle after an exit press.
+    soak::PlayStyle habits;
+    habits.habits = 1000;
+    soak::RandomPlay driver(43, habits);
+    std::string drive = driver.Setup();
+    for (int i = 0; i < 3000; ++i) {
+        drive += driver.Next().commands;
+    }
+    EXPECT_NE(drive.find("hold 75\nleave\n"), std::string::npos);
+    EXPECT_TRUE(drive.find("axis 63 17") != std::string::npos ||
+                drive.find("axis 64 17") != std::string::npos);
 }
 
 // A play written out as a scenario and read back runs the same frames to the same end.
