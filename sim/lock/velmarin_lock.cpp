@@ -11,6 +11,7 @@
 // Exit status: 0, or 1 when a lock could not be written or a session reaches too little, 64 on
 // a bad command line.
 #include "sim/lock/lock_file.h"
+#include "sim/lock/lock_index.h"
 #include "sim/lock/reach.h"
 #include "sim/lock/sessions.h"
 #include "sim/scenario/session.h"
@@ -81,35 +82,16 @@ int Index(const fs::path& source, const fs::path& locks) {
             fs::remove(entry.path());
         }
     }
-    std::string index = "# Every locked session: its frames, native calls, distinct frames and digest\n"
-                        "# (velmarin-lock index writes this file; scripts/lock-traces rewrites the locks).\n";
     lock::Reach reach;
-    int64_t frames = 0;
-    int status = 0;
-    for (const std::string& name : names) {
-        lock::RecordedRun run;
-        std::string error;
-        if (!lock::ReadLock(locks / (name + ".lock"), &run, &error)) {
-            std::fprintf(stderr, "velmarin-lock: %s\n", error.c_str());
-            status = 1;
-            continue;
-        }
-        reach.Count(run);
-        frames += run.frameCount();
-        char line[512];
-        std::snprintf(line, sizeof line,
-                      "%s frames=%d calls=%" PRId64 " distinct=%zu digest=%016" PRIX64 "\n", name.c_str(),
-                      run.frameCount(), run.CallCount(), run.bodies.size(), run.Digest());
-        index += line;
-    }
-    index += "# " + std::to_string(names.size()) + " sessions, " + std::to_string(frames) + " frames\n";
-    std::string report = reach.Report();
-    for (std::size_t at = 0; at < report.size();) {
-        const std::size_t end = report.find('\n', at);
-        index += "# " + report.substr(at, end - at) + "\n";
-        at = end + 1;
-    }
+    std::string index;
     std::string error;
+    int64_t frames = 0;
+    if (!lock::IndexText(std::vector<std::string>(names.begin(), names.end()), locks, &index, &reach, &frames,
+                         &error)) {
+        std::fprintf(stderr, "velmarin-lock: %s\n", error.c_str());
+        return 1;
+    }
+    int status = 0;
     if (!lock::WriteFile(locks / "index.txt", index, &error)) {
         std::fprintf(stderr, "velmarin-lock: %s\n", error.c_str());
         return 1;

@@ -4,6 +4,7 @@
 // build folder (locked-failures/). After an intended change scripts/lock-traces
 // rewrites the locks.
 #include "sim/lock/lock_file.h"
+#include "sim/lock/lock_index.h"
 #include "sim/lock/reach.h"
 #include "sim/lock/sessions.h"
 #include "sim/scenario/session.h"
@@ -13,7 +14,8 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <set>
+#include <fstream>
+#include <sstream>
 
 namespace lock {
 // The session's name where a test's parameter is shown.
@@ -92,28 +94,30 @@ INSTANTIATE_TEST_SUITE_P(Sessions, Locked, testing::ValuesIn(lock::AllSessions(k
                          });
 
 // Each lock belongs to a session, and together they hold at least 100,000 frames
-// that reach every stage of the frame, every tab, every combo and every item action.
-TEST(Locks, CoverEverySessionAndReachEverything) {
-    std::set<std::string> sessions;
+// that reach every stage of the frame, every tab, every combo and every item action;
+// index.txt is what the locks say (scripts/lock-traces writes both).
+TEST(Locks, CoverEverySessionReachEverythingAndAreIndexed) {
+    std::vector<std::string> sessions;
     for (const lock::LockedSession& session : lock::AllSessions(kSource)) {
-        sessions.insert(session.name);
+        sessions.push_back(session.name);
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(kLocks)) {
+        if (entry.path().extension() == ".lock") {
+            EXPECT_EQ(std::count(sessions.begin(), sessions.end(), entry.path().stem().string()), 1)
+                << entry.path() << " is the lock of no session (scripts/lock-traces removes it)";
+        }
     }
     lock::Reach reach;
     int64_t frames = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(kLocks)) {
-        if (entry.path().extension() != ".lock") {
-            continue;
-        }
-        EXPECT_EQ(sessions.count(entry.path().stem().string()), 1u)
-            << entry.path() << " is the lock of no session (scripts/lock-traces removes it)";
-        lock::RecordedRun run;
-        std::string error;
-        ASSERT_TRUE(lock::ReadLock(entry.path(), &run, &error)) << error;
-        reach.Count(run);
-        frames += run.frameCount();
-    }
+    std::string index;
+    std::string error;
+    ASSERT_TRUE(lock::IndexText(sessions, kLocks, &index, &reach, &frames, &error)) << error;
     EXPECT_GE(frames, 100000);
     EXPECT_EQ(reach.Missing(), std::vector<std::string>{}) << reach.Report();
+    std::ifstream in(kLocks / "index.txt", std::ios::binary);
+    std::ostringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str(), index) << "tests/locked/index.txt is not the locks' index: scripts/lock-traces";
 }
 
 // --- the lock's own workings ---------------------------------------------------------
