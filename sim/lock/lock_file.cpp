@@ -2,6 +2,7 @@
 
 #include <lzma.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -42,6 +43,15 @@ bool Decompress(const std::string& bytes, std::string* out) {
     lzma_end(&stream);
     *out = std::move(text);
     return status == LZMA_STREAM_END;
+}
+
+// A whole decimal number of at most 18 digits.
+bool Number(const std::string& text, int64_t* value) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    *value = std::strtoll(text.c_str(), nullptr, 10);
+    return true;
 }
 
 // Reads "WORD N" from the line.
@@ -122,9 +132,11 @@ std::optional<RecordedRun> Decode(const std::string& bytes, std::string* error) 
         std::istringstream words(line);
         for (std::string word; words >> word;) {
             const std::size_t star = word.find('*');
-            const int64_t body = std::stoll(word.substr(0, star));
-            const int64_t count = star == std::string::npos ? 1 : std::stoll(word.substr(star + 1));
-            if (body < 0 || body >= bodies || count < 1) {
+            int64_t body = -1;
+            int64_t count = 1;
+            if (!Number(word.substr(0, star), &body) ||
+                (star != std::string::npos && !Number(word.substr(star + 1), &count)) || body >= bodies ||
+                count < 1) {
                 return bad("frame order names body " + word);
             }
             run.frames.insert(run.frames.end(), static_cast<std::size_t>(count), static_cast<int32_t>(body));
