@@ -215,6 +215,7 @@ void World::VaryScene() {
         }
     }
     frameEvents.push_back({FrameEvent::Kind::VehicleReplaced, handle, replacement.name, old});
+    vehicleNames[replacement.name] = handle;
     vehicleTable[handle] = std::move(replacement);
 }
 
