@@ -128,9 +128,10 @@ volatile pid_t watchedRun = 0;
 constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGABRT,  SIGSEGV, SIGBUS,
                                   SIGFPE,  SIGILL,  SIGXFSZ, SIGXCPU, SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM,
                                   SIGPROF, SIGTRAP, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT};
-// Those another process sends (the rest come from the process's own doing).
-constexpr int kSentSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
-                                SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR};
+// Those another process sends (the rest come from the process's own doing, but
+// SIGXFSZ and SIGPIPE, which kill or a shell's limit send as well).
+constexpr int kSentSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,  SIGXCPU,
+                                SIGXFSZ, SIGPIPE, SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,   SIGSTKFLT};
 
 // Everything in the folder (the plug-in may have left files there), then the
 // folder itself, with system calls that are safe in a signal handler.
