@@ -37,7 +37,9 @@ uint64_t Field(const std::string& bytes, std::uint64_t at, int size) {
     uint64_t value = 0;
     for (int i = size - 1; i >= 0; --i) {
         const std::uint64_t where = at + static_cast<std::uint64_t>(i);
-        value = (value << 8) | (where < bytes.size() ? static_cast<unsigned char>(bytes[where]) : 0u);
+        value =
+            (value << 8) |
+            (where < bytes.size() ? static_cast<unsigned char>(bytes[static_cast<std::size_t>(where)]) : 0u);
     }
     return value;
 }
