@@ -111,6 +111,7 @@ int Run(int argc, char** argv) {
     fs::path texturesDir;
     std::string scenario;
     bool quiet = false;
+    bool pluginGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string text;
@@ -126,6 +127,7 @@ int Run(int argc, char** argv) {
                 tracePath = text;
             } else if (arg == "--plugin") {
                 options.pluginPath = text;
+                pluginGiven = true;
             } else if (arg == "--pictures") {
                 picturesDir = fs::absolute(text);
             } else {
@@ -148,8 +150,10 @@ int Run(int argc, char** argv) {
         std::cerr << kProgram << ": this build has no plug-in; give one with --plugin\n";
         return 2;
     }
+    // A plug-in named here is checked before the loader sees it; the build's own
+    // is a file the build made (or, in WebAssembly, no file at all: linked in).
     std::string unloadable;
-    if (!sim::CheckLibraryFile(options.pluginPath, &unloadable)) {
+    if (pluginGiven && !sim::CheckLibraryFile(options.pluginPath, &unloadable)) {
         std::cerr << kProgram << ": "
                   << sim::Printable("cannot load the plug-in " + options.pluginPath + ": " + unloadable)
                   << "\n";
