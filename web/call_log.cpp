@@ -52,7 +52,7 @@ void Write(std::vector<unsigned char>& out, const sim::CallRecord& record) {
             break;
         case sim::TraceArg::Kind::String:
             Put(at, static_cast<uint32_t>(arg.s.size()));
-            std::memcpy(at, arg.s.data(), arg.s.size());
+            std::memcpy(at, arg.s.c_str(), arg.s.size());
             at += arg.s.size();
             break;
         }
