@@ -55,6 +55,7 @@ void Host::DropOpenCall() {
         trace.DropLast(); // a call that was never made leaves no record
         openRecord = nullptr;
     }
+    pending = nullptr; // so a call begun is never one of a stopped run
 }
 
 void Host::Fail(const std::string& message) {
@@ -72,12 +73,12 @@ void Host::Halt() {
     }
 }
 
-void Host::RefuseInit(uint64_t hash, const NativeInfo* native) {
+void Host::BeginCall(uint64_t hash, const NativeInfo* native) {
     if (failed()) {
         Halt();
         return;
     }
-    if (callsThisFrame > kMaxCallsPerFrame) {
+    if (++callsThisFrame > kMaxCallsPerFrame) {
         Fail("more than " + std::to_string(kMaxCallsPerFrame) +
              " native calls in one frame: the script never waits");
         Halt();
@@ -92,7 +93,9 @@ void Host::RefuseInit(uint64_t hash, const NativeInfo* native) {
     if (native == nullptr) {
         Fail("unknown native " + HashText(hash));
         Halt();
+        return;
     }
+    StartCall(native, trace.Begin(currentFrame, native));
 }
 
 void Host::RefusePush() {
@@ -141,14 +144,15 @@ void Host::RefuseCall(const NativeInfo& native, const std::string& problem) {
 }
 
 uint64_t* Host::NativeCall() {
-    resultSlot = kResultPoison;
-    if (failed() || pending == nullptr) [[unlikely]] {
+    if (pending == nullptr) [[unlikely]] { // none begun, or the run has stopped
+        resultSlot = kResultPoison;
         RefuseNativeCall();
         return &resultSlot;
     }
     const NativeInfo& native = *pending;
     pending = nullptr;
     if (!ArgumentsFit(native)) [[unlikely]] {
+        resultSlot = kResultPoison;
         RefuseArguments(native);
         Halt();
         return &resultSlot;
@@ -166,6 +170,7 @@ uint64_t* Host::NativeCall() {
     int32_t result = native.handler(context);
     if (!callError.empty()) [[unlikely]] {
         // Halt leaves this stack for good: nothing that owns memory is alive here.
+        resultSlot = kResultPoison;
         RefuseCall(native, callError);
         Halt();
         return &resultSlot;

@@ -34,17 +34,13 @@ class Host final : public HostBackend {
     // message and saves no registers for one.
     void NativeInit(uint64_t hash) override {
         const NativeInfo* native = FindNative(hash);
-        if (!failed() && ++callsThisFrame <= kMaxCallsPerFrame && pending == nullptr && native != nullptr)
-            [[likely]] {
-            pending = native;
-            argCount = 0;
-            wrongBits = 0;
-            // The call's record, begun now: the pushes go straight into its slots.
-            openRecord = &trace.Begin(currentFrame, native);
-            slots = openRecord->args.mutableSlots();
+        if (native != nullptr && pending == nullptr && callsThisFrame < kMaxCallsPerFrame && !failed() &&
+            trace.HasRoomInFrame(currentFrame)) [[likely]] {
+            ++callsThisFrame;
+            StartCall(native, trace.BeginInFrame(currentFrame, native));
             return;
         }
-        RefuseInit(hash, native);
+        BeginCall(hash, native);
     }
     void NativePush64(uint64_t value) override {
         if (pending != nullptr && argCount < kMaxNativeArgs) [[likely]] {
@@ -85,9 +81,18 @@ class Host final : public HostBackend {
     // nothing that owns memory, since the stack is abandoned, never unwound.
     void Halt();
     bool ArgumentsFit(const NativeInfo& native) const;
+    // The call's record is begun at nativeInit: the pushes go straight into its slots.
+    void StartCall(const NativeInfo* native, CallRecord& record) {
+        pending = native;
+        argCount = 0;
+        wrongBits = 0;
+        openRecord = &record;
+        slots = record.args.mutableSlots();
+    }
+    // nativeInit with every check: the first call of a frame, or one that is wrong.
+    [[gnu::noinline]] void BeginCall(uint64_t hash, const NativeInfo* native);
     void DropOpenCall();
     // The ways out of a call that is wrong: each says what was wrong and stops the run.
-    [[gnu::cold, gnu::noinline]] void RefuseInit(uint64_t hash, const NativeInfo* native);
     [[gnu::cold, gnu::noinline]] void RefusePush();
     [[gnu::cold, gnu::noinline]] void RefuseNativeCall();
     [[gnu::cold, gnu::noinline]] void RefuseArguments(const NativeInfo& native);

@@ -50,47 +50,67 @@ inline bool IsCall(const CallRecord& call, const NativeInfo* native, int32_t con
 
 bool Pressed(const CallRecord& call) { return call.result.has_value() && *call.result != 0; }
 
-MenuPresses ReadPresses(std::span<const CallRecord> calls) {
+constexpr int32_t kButtons[] = {85, 74, 27, 19, 80}; // left, right, up, down, back
+constexpr std::size_t kClaimCalls = 2 * std::size(kButtons);
+
+// Whether the calls from K on (both select controls withheld, after the claims of
+// the five buttons before K) are a navigation pass; if so, its presses.
+bool ReadPass(std::span<const CallRecord> calls, std::size_t k, MenuPresses& presses) {
     const StoryNatives& natives = Natives();
-    MenuPresses presses;
-    constexpr int32_t kButtons[] = {85, 74, 27, 19, 80}; // left, right, up, down, back
-    constexpr std::size_t kClaimCalls = 2 * std::size(kButtons);
-    for (std::size_t k = kClaimCalls; k + 2 < calls.size(); ++k) {
-        if (calls[k].native != natives.disable) {
-            continue; // most calls: one compare
-        }
-        if (!IsCall(calls[k], natives.disable, 73) || !IsCall(calls[k + 1], natives.disable, 76)) {
-            continue;
-        }
-        bool seen[std::size(kButtons)] = {};
-        bool claims = true;
-        for (std::size_t b = 0; b < std::size(kButtons) && claims; ++b) {
-            const CallRecord& disable = calls[k - kClaimCalls + 2 * b];
-            const CallRecord& ask = calls[k - kClaimCalls + 2 * b + 1];
-            claims = IsCall(disable, natives.disable, kButtons[b]) &&
-                     IsCall(ask, natives.justPressed, kButtons[b]);
-            seen[b] = claims && Pressed(ask);
-        }
-        if (!claims) {
-            continue;
-        }
-        presses.navigated = true;
-        presses.left = seen[0];
-        presses.right = seen[1];
-        presses.up = seen[2];
-        presses.down = seen[3];
-        presses.back = seen[4];
-        // Select is asked on 73, and on 76 only when 73 was not pressed.
-        const CallRecord& first = calls[k + 2];
-        if (IsCall(first, natives.justPressed, 73) && Pressed(first)) {
-            presses.select = true;
-        } else if (k + 3 < calls.size()) {
-            const CallRecord& second = calls[k + 3];
-            presses.select = IsCall(second, natives.justPressed, 76) && Pressed(second);
-        }
-        return presses;
+    if (!IsCall(calls[k], natives.disable, 73) || !IsCall(calls[k + 1], natives.disable, 76)) {
+        return false;
     }
-    return presses;
+    bool seen[std::size(kButtons)] = {};
+    for (std::size_t b = 0; b < std::size(kButtons); ++b) {
+        const CallRecord& disable = calls[k - kClaimCalls + 2 * b];
+        const CallRecord& ask = calls[k - kClaimCalls + 2 * b + 1];
+        if (!IsCall(disable, natives.disable, kButtons[b]) ||
+            !IsCall(ask, natives.justPressed, kButtons[b])) {
+            return false;
+        }
+        seen[b] = Pressed(ask);
+    }
+    presses.navigated = true;
+    presses.left = seen[0];
+    presses.right = seen[1];
+    presses.up = seen[2];
+    presses.down = seen[3];
+    presses.back = seen[4];
+    // Select is asked on 73, and on 76 only when 73 was not pressed.
+    const CallRecord& first = calls[k + 2];
+    if (IsCall(first, natives.justPressed, 73) && Pressed(first)) {
+        presses.select = true;
+    } else if (k + 3 < calls.size()) {
+        const CallRecord& second = calls[k + 3];
+        presses.select = IsCall(second, natives.justPressed, 76) && Pressed(second);
+    }
+    return true;
+}
+
+// What the menu's story reads from a frame's calls, in one pass over them: the
+// first navigation pass, and whether the textures were asked for or released.
+struct MenuCalls {
+    MenuPresses presses;
+    bool requested = false;
+    bool released = false;
+};
+
+MenuCalls ReadMenuCalls(std::span<const CallRecord> calls) {
+    const StoryNatives& natives = Natives();
+    MenuCalls read;
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        const NativeInfo* native = calls[k].native;
+        if (native == natives.disable) {
+            if (!read.presses.navigated && k >= kClaimCalls && k + 2 < calls.size()) {
+                ReadPass(calls, k, read.presses);
+            }
+        } else if (native == natives.request) {
+            read.requested = true;
+        } else if (native == natives.release) {
+            read.released = true;
+        }
+    }
+    return read;
 }
 
 // The eased step of the menu's scrolls: a fifth of the way, truncated toward zero,
@@ -108,7 +128,8 @@ class MenuStory final : public StoryHook {
     void Frame(const FrameView& view, std::vector<std::string>& lines) override {
         ReadMenuPicture(view.draws, framePicture);
         const MenuPicture& picture = framePicture;
-        const MenuPresses presses = ReadPresses(view.calls);
+        const MenuCalls calls = ReadMenuCalls(view.calls);
+        const MenuPresses& presses = calls.presses;
         if (picture.tabBarDrawn) {
             TellTabBar(picture, lines);
         }
@@ -121,20 +142,13 @@ class MenuStory final : public StoryHook {
         if (presses.navigated) {
             TellPresses(picture, presses, lines);
         }
-        const StoryNatives& natives = Natives();
-        bool requested = false;
-        bool released = false;
-        for (const CallRecord& call : view.calls) {
-            requested |= call.native == natives.request;
-            released |= call.native == natives.release;
-        }
-        if (requested) {
+        if (calls.requested) {
             lines.push_back("menu: opens");
             freshOpening = true;
             fadingOut = false;
             lastAlpha = 0;
         }
-        if (released) {
+        if (calls.released) {
             lines.push_back("menu: gone, textures released");
             fadingOut = false;
         }

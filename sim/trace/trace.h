@@ -186,6 +186,13 @@ class Trace {
         if (used == storage.size()) [[unlikely]] {
             Grow();
         }
+        return BeginInFrame(frame, native);
+    }
+    // Begin's short way: a frame whose calls have begun, with room for one more.
+    bool HasRoomInFrame(int frame) const {
+        return used != 0 && used < storage.size() && storage[used - 1].frame == frame;
+    }
+    CallRecord& BeginInFrame(int frame, const NativeInfo* native) {
         CallRecord& record = storage[used++];
         record.frame = frame;
         record.native = native;
@@ -195,7 +202,7 @@ class Trace {
     }
     void DropLast() { --used; } // a record begun for a call that went wrong
     void Recorded() {
-        if (stream != nullptr || !watchers.empty()) [[unlikely]] {
+        if (telling) [[unlikely]] {
             Tell(storage[used - 1]);
         }
     }
@@ -205,9 +212,18 @@ class Trace {
     void SetRetention(const FrameRetention* which) { retention = which; }
     // Drops the calls of every frame before FRAME that the retention no longer keeps.
     void DropUnkeptBefore(int frame);
-    void Watch(CallWatcher* watcher) { watchers.push_back(watcher); }
-    void ClearWatchers() { watchers.clear(); }
-    void StreamTo(std::ostream* out) { stream = out; }
+    void Watch(CallWatcher* watcher) {
+        watchers.push_back(watcher);
+        telling = true;
+    }
+    void ClearWatchers() {
+        watchers.clear();
+        telling = stream != nullptr;
+    }
+    void StreamTo(std::ostream* out) {
+        stream = out;
+        telling = stream != nullptr || !watchers.empty();
+    }
 
     std::span<const CallRecord> all() const { return {storage.data(), used}; }
     // A frame's calls as they stand in the trace, in order, without a copy.
@@ -233,6 +249,7 @@ class Trace {
     const FrameRetention* retention = nullptr;
     std::vector<CallWatcher*> watchers;
     std::ostream* stream = nullptr;
+    bool telling = false; // a stream or a watcher sees every call
 };
 
 } // namespace sim
