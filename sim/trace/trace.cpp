@@ -119,7 +119,14 @@ void Trace::EndOfFrame() {
     }
 }
 
-void Trace::Grow() { storage.resize(std::max<std::size_t>(1024, storage.size() * 2)); }
+void Trace::Grow() {
+    // Room for 200 menu frames at once, reserved but not touched: a run that keeps
+    // every call grows in place for that long, without moving what it has.
+    if (storage.capacity() == 0) {
+        storage.reserve(std::size_t{1} << 16);
+    }
+    storage.resize(std::max<std::size_t>(1024, storage.size() * 2));
+}
 
 void Trace::Tell(const CallRecord& record) {
     if (stream != nullptr) {
@@ -134,10 +141,23 @@ void Trace::DropUnkeptBefore(int frame) {
     if (retention == nullptr) {
         return;
     }
-    CallRecord* end = std::remove_if(first(), first() + used, [&](const CallRecord& r) {
-        return r.frame < frame && !retention->Keep(r.frame);
-    });
-    used = static_cast<std::size_t>(end - first());
+    // Frame by frame (the records are in frame order): one question to the
+    // retention for each frame, not for each call.
+    CallRecord* const begin = first();
+    CallRecord* const end = begin + used;
+    CallRecord* to = begin;
+    for (CallRecord* from = begin; from != end;) {
+        const int recordFrame = from->frame;
+        CallRecord* next = from;
+        while (next != end && next->frame == recordFrame) {
+            ++next;
+        }
+        if (recordFrame >= frame || retention->Keep(recordFrame)) {
+            to = std::copy(from, next, to);
+        }
+        from = next;
+    }
+    used = static_cast<std::size_t>(to - begin);
 }
 
 std::span<const CallRecord> Trace::FrameCalls(int frame) const {
