@@ -44,6 +44,11 @@ void Host::ScriptWait(uint32_t) {
     if (pending != nullptr) {
         Fail(std::string("scriptWait while the call of ") + pending->name + " (" + HashText(pending->hash) +
              ") was begun with nativeInit but not made with nativeCall");
+    }
+    if (failed()) {
+        // A stopped run's script ends at its first wait after the failure: never
+        // inside a native call, so in WebAssembly no call needs the fiber's
+        // instrumentation (web/CMakeLists.txt).
         Halt();
         return;
     }
@@ -73,26 +78,30 @@ void Host::Halt() {
     }
 }
 
+// After a hard error every native call returns a neutral result (0 in the low
+// half) and does nothing, until the script reaches its next scriptWait. One that
+// never waits is switched out from inside a call once it has gone on for as many
+// calls again: the only switch in a native call, and one a plug-in that waits
+// every frame never meets.
 void Host::BeginCall(uint64_t hash, const NativeInfo* native) {
     if (failed()) {
-        Halt();
+        if (++callsThisFrame > kMaxCallsPerFrame) {
+            Halt();
+        }
         return;
     }
     if (++callsThisFrame > kMaxCallsPerFrame) {
         Fail("more than " + std::to_string(kMaxCallsPerFrame) +
              " native calls in one frame: the script never waits");
-        Halt();
         return;
     }
     if (pending != nullptr) {
         Fail("nativeInit(" + HashText(hash) + ") while the call of " + pending->name + " (" +
              HashText(pending->hash) + ") was never made with nativeCall");
-        Halt();
         return;
     }
     if (native == nullptr) {
         Fail("unknown native " + HashText(hash));
-        Halt();
         return;
     }
     StartCall(native, trace.Begin(currentFrame, native));
@@ -100,8 +109,9 @@ void Host::BeginCall(uint64_t hash, const NativeInfo* native) {
 
 void Host::RefusePush() {
     if (pending == nullptr) {
-        Fail("nativePush64 without nativeInit");
-        Halt();
+        if (!failed()) {
+            Fail("nativePush64 without nativeInit");
+        }
         return;
     }
     ++argCount; // counted beyond the record's room, so the count check names the real number
@@ -154,7 +164,6 @@ uint64_t* Host::NativeCall() {
     if (!ArgumentsFit(native)) [[unlikely]] {
         resultSlot = kResultPoison;
         RefuseArguments(native);
-        Halt();
         return &resultSlot;
     }
     // Each string read once, for the handler and the trace: its slot in the
@@ -169,10 +178,8 @@ uint64_t* Host::NativeCall() {
     NativeContext context{world, decoded, callError};
     int32_t result = native.handler(context);
     if (!callError.empty()) [[unlikely]] {
-        // Halt leaves this stack for good: nothing that owns memory is alive here.
         resultSlot = kResultPoison;
         RefuseCall(native, callError);
-        Halt();
         return &resultSlot;
     }
     if (!world.forcedResults.empty()) [[unlikely]] {
@@ -198,7 +205,6 @@ void Host::RefuseNativeCall() {
     if (!failed()) {
         Fail("nativeCall without nativeInit");
     }
-    Halt();
 }
 
 void Host::ScriptEntry(void* self) {

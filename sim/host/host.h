@@ -1,7 +1,8 @@
 // The simulated host: implements the eight host functions over a World, runs the
 // registered script on a coroutine one frame at a time and records every native
 // call. The runner installs it as the backend (InstallBackend). A hard error (an unknown native, a malformed
-// call) stops the run: the script is switched out and never resumed.
+// call) stops the run: the calls that follow do nothing and give 0, and the
+// script is switched out at its next scriptWait, never to be resumed.
 #pragma once
 
 #include "sim/host/backend.h"
@@ -77,8 +78,9 @@ class Host final : public HostBackend {
     static constexpr uint64_t kResultPoison = 0xA5A5A5A500000000ull;
 
   private:
-    // On the script's stack, switches away for good. The caller's frame must hold
-    // nothing that owns memory, since the stack is abandoned, never unwound.
+    // On the script's stack, switches away for good (from scriptWait, or from a
+    // call of a script that never waits). The caller's frame must hold nothing
+    // that owns memory, since the stack is abandoned, never unwound.
     void Halt();
     bool ArgumentsFit(const NativeInfo& native) const;
     // The call's record is begun at nativeInit: the pushes go straight into its slots.
