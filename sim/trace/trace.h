@@ -130,8 +130,10 @@ class TraceArgs {
     // The host's way in: it pushes a call's slots straight into the record
     // (room for kMaxNativeArgs), then gives their kinds and count.
     uint64_t* mutableSlots() { return slots; }
-    void SetKinds(const char* kindLetters, int argCount) {
-        std::memcpy(kinds, kindLetters, sizeof kinds);
+    const uint64_t* slotValues() const { return slots; }
+    const char* kindLetters() const { return kinds; }
+    void SetKinds(const char* letters, int argCount) {
+        std::memcpy(kinds, letters, sizeof kinds);
         count = static_cast<uint8_t>(argCount);
     }
 
