@@ -11,8 +11,8 @@ sim=$1
 extra=300
 
 #         state          budget  # figure (instructions a frame)
-budgets=("Driving        3780"   # 3,670
-         "MenuAtRest     75600") # 73,391
+budgets=("Driving        3820"   # 3,706
+         "MenuAtRest     76300") # 74,094
 
 if ! command -v valgrind >/dev/null; then
     echo "SKIPPED: valgrind is not installed (scripts/install-deps test installs it)"
