@@ -20,6 +20,7 @@
 #include "sim/settings_check/settings_check.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -51,7 +52,14 @@ int main(int argc, char** argv) {
         target = sim::OwnFolder();
     }
     sim::PrepareConsole();
-    const sim::SettingsReport report = sim::CheckSettingsPath(target, sim::PlatformReader());
+    sim::SettingsReport report;
+    try {
+        report = sim::CheckSettingsPath(target, sim::PlatformReader());
+    } catch (const std::exception& error) {
+        // A name the system cannot hand over as text, for one.
+        report.text = std::string("Velmarin settings check\n\nCannot read it: ") + error.what() + ".\n";
+        report.status = sim::kCheckUnreadable;
+    }
     std::fwrite(report.text.data(), 1, report.text.size(), stdout);
     std::fflush(stdout);
     if (wait && sim::OwnsConsoleWindow()) {

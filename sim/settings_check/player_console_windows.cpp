@@ -4,6 +4,7 @@
 
 #include <conio.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace sim {
@@ -16,6 +17,12 @@ std::optional<int32_t> ReadWithWindows(const std::filesystem::path& file, const 
     return static_cast<int32_t>(GetPrivateProfileIntA("Settings", key, -1, path.c_str()));
 }
 
+// The report is UTF-8; the console's own code page comes back when the program ends,
+// for the command prompt it may have been started from.
+UINT savedCodePage = 0;
+
+void RestoreCodePage() { SetConsoleOutputCP(savedCodePage); }
+
 } // namespace
 
 std::filesystem::path OwnFolder() {
@@ -27,7 +34,12 @@ std::filesystem::path OwnFolder() {
     return std::filesystem::path(std::wstring(path, length)).parent_path();
 }
 
-void PrepareConsole() { SetConsoleOutputCP(CP_UTF8); }
+void PrepareConsole() {
+    savedCodePage = GetConsoleOutputCP();
+    if (savedCodePage != 0 && SetConsoleOutputCP(CP_UTF8) != 0) {
+        std::atexit(RestoreCodePage);
+    }
+}
 
 bool OwnsConsoleWindow() {
     DWORD mode = 0;

@@ -192,7 +192,10 @@ class Checker {
                     "default.");
         } else {
             const Line& line = LineAt(settingsLine);
-            out += "Section [Settings]: " + LineText(settingsLine) + ".\n";
+            out += "Section [Settings]: " + LineText(settingsLine) +
+                   (SameCase(line.name, kSection) ? std::string(".\n")
+                                                  : ", written " + Quote("[" + Shown(line.name) + "]") +
+                                                        ": letter case does not matter.\n");
             if (line.trailing) {
                 Warn(line.number, "the text after ']' is not read; put each key on a line of its own.");
             }
@@ -310,7 +313,9 @@ class Checker {
         for (std::size_t j = i; j < line.value.size(); ++j) {
             allDigits = allDigits && IsDigit(line.value[j]);
         }
-        if (!number) {
+        if (!number && value == -1) {
+            Warn(line.number, "the value " + text + " is empty once its quotes are dropped, so " + what);
+        } else if (!number) {
             Warn(line.number, "the value " + text + " is not a number: " + reads);
         } else if (allDigits && i == 0) {
             Warn(line.number, "the value " + text + " is neither 0 nor 1: " + reads);
@@ -352,8 +357,7 @@ class Checker {
             if (inSettings) {
                 if (known >= 0 && takenLine[known] != line.number) {
                     Warn(line.number, std::string(kKeys[known].name) + " again: only its first line, " +
-                                          LineText(takenLine[known] != 0 ? takenLine[known] : 0) +
-                                          ", counts, and this one is not read.");
+                                          LineText(takenLine[known]) + ", counts, and this one is not read.");
                 } else if (known < 0) {
                     UnknownKey(line);
                 }
@@ -546,10 +550,10 @@ SettingsReport CheckSettingsPath(const fs::path& given, SystemReader system) {
         }
     }
     const FolderEntry* settings = FindNamed(entries, kSettingsFileName);
-    const std::string title = (given / kSettingsFileName).string();
     if (settings != nullptr) {
-        return CheckFile(settings->path, title, system, folderWarnings);
+        return CheckFile(settings->path, settings->path.string(), system, folderWarnings);
     }
+    const std::string title = (given / kSettingsFileName).string();
     for (const FolderEntry& entry : entries) {
         if (entry.regular && LooksMisnamed(entry.name)) {
             std::vector<std::string> warnings = {

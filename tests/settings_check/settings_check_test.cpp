@@ -215,6 +215,14 @@ const FileCase kFiles[] = {
      kDefaults,
      {"line 2: no value after '=', so autoTurnOffIndicator keeps its default, on.",
       "line 3: no '=' and no value, so manualEngineStart keeps its default, off."}},
+    {"EmptyQuotes",
+     "[Settings]\nmanualEngineStart=\"\"\n",
+     1,
+     {0, 0, 0, 2},
+     kDefaults,
+     {"line 2: the value \"\"\"\" is empty once its quotes are dropped, so manualEngineStart keeps its "
+      "default, "
+      "off."}},
     {"TheFirstOfTwoLinesCounts",
      "[Settings]\nmanualEngineStart=1\nmanualEngineStart=0\n",
      1,
@@ -376,7 +384,11 @@ INSTANTIATE_TEST_SUITE_P(Files, CheckedFile, ::testing::ValuesIn(kFiles),
 
 TEST(CheckedFile, ShowsTheLineItTookAndWhatItReads) {
     const sim::SettingsReport report =
-        sim::CheckSettingsBytes("[Settings]\r\n  ManualEngineStart = 1 ; on\r\n", "Tovrane Velmarin.ini");
+        sim::CheckSettingsBytes("[settings]\r\n  ManualEngineStart = 1 ; on\r\n", "Tovrane Velmarin.ini");
+    EXPECT_NE(report.text.find(
+                  "\nSection [Settings]: line 1, written \"[settings]\": letter case does not matter.\n"),
+              std::string::npos)
+        << report.text;
     EXPECT_NE(report.text.find("manualEngineStart (manual engine start): on\n"
                                "  line 2: ManualEngineStart = 1 ; on\n"
                                "  written \"ManualEngineStart\": letter case does not matter\n"
