@@ -44,8 +44,9 @@ for file in "$out/corpus"/*.ini; do
         --no-wait "$file" || windows_status=$?
     tr -d '\r' <"$out/windows/$name.txt" >"$out/windows/$name.lf"
     if ! grep -qxF "$same_line" "$out/windows/$name.lf"; then
-        fail "$name: GetPrivateProfileIntA and the plug-in's reader differ: $(grep -m1 "Windows' own reader" \
-            "$out/windows/$name.lf" || echo 'no word of it')"
+        fail "$name: no word that GetPrivateProfileIntA and the plug-in's reader agree (exit status" \
+            "$windows_status): $(grep -m1 "Windows' own reader" "$out/windows/$name.lf" ||
+                head -c 600 "$out/windows/$name.lf" "$out/windows/$name.err")"
         continue
     fi
     # The Windows report, less the second opinion's line and the blank line before it.
