@@ -3,6 +3,8 @@
 // the game folders of runs whose process is gone, and no other.
 #include "cli.h"
 
+#include "probe.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -222,9 +224,10 @@ TEST_P(EndedByThePlugIn, IsAFailureThatLeavesNothing) {
     EXPECT_THAT(folder.LeftInTemporary(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, EndedByThePlugIn, ::testing::Values(20, 21),
+INSTANTIATE_TEST_SUITE_P(Cli, EndedByThePlugIn, ::testing::Values(probe::kExit, probe::kQuickExit),
                          [](const ::testing::TestParamInfo<int>& param) {
-                             return param.param == 20 ? std::string("Exit") : std::string("QuickExit");
+                             return param.param == probe::kExit ? std::string("Exit")
+                                                                : std::string("QuickExit");
                          });
 
 // Beside the trace a run writes: the temporary files of runs whose process is
