@@ -14,12 +14,12 @@ set -euo pipefail
 bench=$1 measure=$2
 frames=500
 
-#         state          own  whole  # figures own, whole; straight-line floor (own instructions a frame)
-budgets=("OnFoot         79    79"   # 77, 77; 31
-         "Driving        263   263"  # 255, 255; 119
-         "ModifierHeld   747   747"  # 725, 725; 464
-         "MenuAtRest     4720  4720" # 4,583, 4,583; 3,508
-         "MenuFadingIn   5124  5124") # 4,975, 4,975; 3,734
+#         state          own   whole  # figures own, whole; straight-line floor (own instructions a frame)
+budgets=("OnFoot         56    56"    # 54, 54; 22
+         "Driving        183   183"   # 177, 177; 82
+         "ModifierHeld   541   541"   # 525, 525; 310
+         "MenuAtRest     3400  3400"  # 3,301, 3,301; 2,273
+         "MenuFadingIn   3724  3724") # 3,615, 3,615; 2,421
 
 if ! command -v valgrind >/dev/null; then
     if [ -n "${CI:-}" ] && [ "${CI:-}" != false ] && [ "${CI:-}" != 0 ]; then
