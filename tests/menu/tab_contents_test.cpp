@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -100,6 +101,19 @@ TEST(TabContents, EveryTabListsItsItemsWithTheirStatesAtTheMoment) {
         session.Execute(Tap(kRight) + Frames(1));
     }
     EXPECT_TRUE(session.ok()) << session.error();
+}
+
+// Each indicator row starts from its own side's flag, whichever side the combo switched on.
+TEST(TabContents, EachIndicatorRowShowsItsOwnSide) {
+    for (const auto& [combo, left, right] : {std::tuple{68, true, false}, std::tuple{76, false, true}}) {
+        sim::Session session;
+        session.Execute(player::kAtTheWheel + "hold 99\ntap " + std::to_string(combo) +
+                        "\nrun 1\nrelease 99\n" + player::kOpenMenu + player::kUntilShown);
+        const std::vector<Row> rows = WalkList(session, 2);
+        EXPECT_EQ(rows, (std::vector<Row>{{"Left Indicator", 1, left}, {"Right Indicator", 1, right}}))
+            << "after the combo of " << combo;
+        EXPECT_TRUE(session.ok()) << session.error();
+    }
 }
 
 TEST(TabContents, LightsAskTheVehicleInListOrder) {
