@@ -29,6 +29,21 @@ export async function loadModule(modulePath) {
 // comes (`keep`: also kept whole); returns its hash and size, the story, the
 // state after the last line and the most memory the module had.
 export async function playInModule(createVelmarin, { settings = null, scenario, name, keep = true }) {
+  // Each instance's loader hooks the process's error events under Node; they go
+  // again with the instance.
+  const hooked = ['uncaughtException', 'unhandledRejection'].map((event) => [event, process.listeners(event)]);
+  try {
+    return await playOnce(createVelmarin, { settings, scenario, name, keep });
+  } finally {
+    for (const [event, before] of hooked) {
+      for (const listener of process.listeners(event)) {
+        if (!before.includes(listener)) process.removeListener(event, listener);
+      }
+    }
+  }
+}
+
+async function playOnce(createVelmarin, { settings, scenario, name, keep }) {
   const trace = { hash: createHash('sha256'), bytes: 0, parts: [] };
   const story = [];
   const m = await createVelmarin({
@@ -91,24 +106,28 @@ export function playWithSim(sim, dir, { settings = null, scenario, name }) {
       from = i + 1;
     }
   }
+  // The messages as the page's state gives them (a byte to a character), with the
+  // scenario's line numbers as they are without the settings-file line.
+  let stderr = run.stderr.toString('latin1');
+  if (settings !== null) {
+    const escaped = name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+    stderr = stderr.replace(new RegExp(`${escaped}:(\\d+):`, 'g'), (_, n) => `${name}:${Number(n) - 1}:`);
+  }
   let trace = null;
   try {
     trace = readFileSync(join(dir, 'sim.jsonl'));
   } catch {
     // a run that stopped writes no trace
   }
-  return { status: run.status, story: Buffer.concat(lines), stderr: run.stderr.toString('utf8'), trace };
+  return { status: run.status, story: Buffer.concat(lines), stderr, trace };
 }
 
-// The page's verdict as velmarin-sim's status and messages would give it.
+// The page's verdict as velmarin-sim's status and messages would give it: the
+// failed expectations, then the error that stopped the run or their count.
 export function simVerdict(state) {
-  if (state.error) return { status: 2, messages: `velmarin-sim: ${state.error}\n` };
-  if (state.failures.length > 0) {
-    const n = state.failures.length;
-    return {
-      status: 1,
-      messages: `${state.failures.join('\n')}\nvelmarin-sim: ${n} expectation${n === 1 ? '' : 's'} failed\n`,
-    };
-  }
+  const failed = state.failures.map((failure) => `${failure}\n`).join('');
+  if (state.error) return { status: 2, messages: `${failed}velmarin-sim: ${state.error}\n` };
+  const n = state.failures.length;
+  if (n > 0) return { status: 1, messages: `${failed}velmarin-sim: ${n} expectation${n === 1 ? '' : 's'} failed\n` };
   return { status: 0, messages: '' };
 }
