@@ -8,7 +8,9 @@
 # is there byte for byte, that no partial trace is left beside it, that no runner
 # runs on, and that nothing of the run is left in TMPDIR (its prefix, Wine's
 # wine-XXXXXX) once the script has ended, or, after SIGKILL, once the next
-# wine-run has started. A run that goes through leaves nothing in TMPDIR either.
+# wine-run has started. A run that goes through leaves nothing in TMPDIR either,
+# and a trace that is a FIFO or a device, which Wine cannot open for the runner,
+# is refused with the reason.
 set -euo pipefail
 top=$1 out=$2
 rm -rf "$out"
@@ -72,6 +74,20 @@ check() {
     [ -z "$(ls -A "$dir/tmp")" ] || fail "$name: left in TMPDIR: $(ls -A "$dir/tmp")"
     [ "$(runners_in "$dir")" = 0 ] || fail "$name: the runner runs on"
 }
+
+# A trace that Wine cannot open for the runner: refused before any Wine starts,
+# with the reason, and left as it is.
+mkdir -p "$out/special/tmp"
+mkfifo "$out/special/fifo"
+for target in "$out/special/fifo" /dev/full /dev/null; do
+    status=0
+    message=$(TMPDIR=$out/special/tmp "$top/scripts/wine-run" --trace "$target" "$out/short.scn" 2>&1) || status=$?
+    want="wine-run: cannot write $target: it is not a regular file, and under Wine the runner can write only regular files (Wine opens no FIFO or device for a Windows program)"
+    [ "$status" = 2 ] || fail "$target: exit status $status, not 2"
+    [ "$message" = "$want" ] || fail "$target: said: $message"
+done
+[ -p "$out/special/fifo" ] || fail "the FIFO is gone"
+[ -z "$(ls -A "$out/special/tmp")" ] || fail "special: left in TMPDIR: $(ls -A "$out/special/tmp")"
 
 check term TERM 0 143
 check ctrl-c INT 0 130
