@@ -1,5 +1,6 @@
 #include "frame_states.h"
 
+#include "host/test_hook.h"
 #include "native_replay.h"
 
 #include <dlfcn.h>
@@ -71,14 +72,12 @@ std::unique_ptr<PreparedState> PreparedState::Prepare(const FrameState& state, s
         }
         return nullptr;
     }
-    // RunFrame() has C++ linkage; this is its mangled name.
-    prepared->runFrame = reinterpret_cast<FrameFunction>(session.Symbol("_Z8RunFramev"));
-    auto* tabBar = session.Global<MainMenu>("tabBar");
-    auto* itemList = session.Global<MainMenu2>("itemList");
-    if (prepared->runFrame == nullptr || tabBar == nullptr || itemList == nullptr) {
-        *error = where + "the plug-in exports no RunFrame, tabBar or itemList";
+    const TestHook* plugin = CallTestHook(session.Symbol(kTestHookName));
+    if (plugin == nullptr) {
+        *error = where + "the plug-in exports no " + kTestHookName;
         return nullptr;
     }
+    prepared->runFrame = plugin->runFrame;
     Dl_info loaded{};
     if (dladdr(reinterpret_cast<void*>(prepared->runFrame), &loaded) == 0) {
         *error = where + "the plug-in's image is not found";
@@ -86,7 +85,7 @@ std::unique_ptr<PreparedState> PreparedState::Prepare(const FrameState& state, s
     }
     prepared->imageBase = static_cast<const char*>(loaded.dli_fbase);
     if (state.fading) {
-        prepared->fade.Capture(tabBar, itemList);
+        prepared->fade.Capture(plugin->tabBar, plugin->itemList);
     }
 
     sim::HostBackend* game = sim::InstalledBackend();

@@ -1,6 +1,7 @@
 # The one rule for platform files, used by every CMakeLists.txt that gathers sources:
 # a file named *_linux.cpp, *_windows.cpp or *_web.cpp is built only for its platform,
-# every other file everywhere.
+# a file named *_posix.cpp for every platform but Windows (Linux and WebAssembly, whose
+# C library and file system are POSIX-like), every other file everywhere.
 #
 #   velmarin_platform_sources(OUT DIR...)  sets OUT to the .cpp files directly in each DIR
 #                                           (relative to the calling folder) for this build
@@ -24,6 +25,9 @@ function(velmarin_platform_sources out)
       list(FILTER files EXCLUDE REGEX "_${platform}\\.cpp$")
     endif()
   endforeach()
+  if(this_platform STREQUAL "windows")
+    list(FILTER files EXCLUDE REGEX "_posix\\.cpp$")
+  endif()
   list(SORT files)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()

@@ -3,6 +3,7 @@
 #include "sim/scenario/session.h"
 
 #include "controls/control_bindings.h"
+#include "host/test_hook.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -88,15 +89,15 @@ bool Failed(const Session& session, std::string* error) {
 bool ReadBindings(const char* settings, ControlBindings* bindings, std::string* error) {
     Session session;
     session.Execute(std::string(settings) + kDriving, "bindings");
-    const auto* installed = session.Global<ControlBindings>("controlBindings");
+    const TestHook* plugin = CallTestHook(session.Symbol(kTestHookName));
     if (Failed(session, error)) {
         return false;
     }
-    if (installed == nullptr) {
-        *error = "the plug-in has no controlBindings";
+    if (plugin == nullptr) {
+        *error = std::string("the plug-in exports no ") + kTestHookName;
         return false;
     }
-    *bindings = *installed;
+    *bindings = *plugin->controlBindings;
     return true;
 }
 

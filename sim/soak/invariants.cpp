@@ -1,7 +1,8 @@
 #include "sim/soak/invariants.h"
 
-// The menu objects' layout, from the plug-in's own header (only this folder's
-// include path sees the plug-in's menu folder).
+// The plug-in's state through its test hook, with the menu objects' layout, from
+// the plug-in's own headers.
+#include "host/test_hook.h"
 #include "menu/menu_model.h"
 
 #include <string>
@@ -17,27 +18,6 @@ constexpr int32_t kConfirmationSteps = 40;
 
 constexpr int32_t kTabScrollMax = 8 * 255;
 constexpr int32_t kItemScrollMax = 14 * 255;
-
-constexpr const char* kFlagNames[] = {
-    "isDriver",
-    "wasDriving",
-    "bannerShown",
-    "engineOn",
-    "interiorLightOn",
-    "leftIndicatorOn",
-    "rightIndicatorOn",
-    "slowMotionOn",
-    "windowsDown",
-    "doorsUnbreakable",
-    "menuOpen",
-    "modifierArmed",
-    "settingAltHandbrake",
-    "settingAutoIndicatorOff",
-    "settingBrakeLightsOnIdle",
-    "settingManualEngine",
-};
-
-constexpr int32_t kMenuOpenFlag = 10;
 
 Violation Broken(const char* invariant, const std::string& detail) { return {invariant, detail}; }
 
@@ -62,31 +42,16 @@ void InvariantChecker::BeforeFrame(const sim::World& world) {
 }
 
 bool InvariantChecker::Bind(sim::Session& session, Violation* missing) {
-    auto need = [&](const char* name) -> const void* {
-        const void* symbol = session.Symbol(name);
-        if (symbol == nullptr && missing->empty()) {
-            *missing = Broken("globals", std::string("the plug-in has no global ") + name);
-        }
-        return symbol;
-    };
-    globals.tabBar = need("tabBar");
-    globals.itemList = need("itemList");
-    globals.indicatorCancelTicks = static_cast<const int32_t*>(need("indicatorCancelTicks"));
-    globals.notificationHandle = static_cast<const int32_t*>(need("notificationHandle"));
-    globals.notificationTicksLeft = static_cast<const int32_t*>(need("notificationTicksLeft"));
-    globals.flagCount = 0;
-    for (const char* name : kFlagNames) {
-        globals.flagNames[globals.flagCount] = name;
-        globals.flags[globals.flagCount] = static_cast<const uint8_t*>(need(name));
-        ++globals.flagCount;
+    plugin = CallTestHook(session.Symbol(kTestHookName));
+    if (plugin == nullptr) {
+        *missing = Broken("globals", std::string("the plug-in exports no ") + kTestHookName);
     }
-    bound = missing->empty();
-    return bound;
+    return plugin != nullptr;
 }
 
 Violation InvariantChecker::CheckGlobals() const {
-    const auto& tabs = *static_cast<const MainMenu*>(globals.tabBar);
-    const auto& items = *static_cast<const MainMenu2*>(globals.itemList);
+    const MainMenu& tabs = *plugin->tabBar;
+    const MainMenu2& items = *plugin->itemList;
     if (tabs.tabCount < 1 || tabs.tabCount > kMaxTabs) {
         return Broken("tabCount", Str(tabs.tabCount) + " tabs");
     }
@@ -113,19 +78,21 @@ Violation InvariantChecker::CheckGlobals() const {
     if (items.itemScroll < 0 || items.itemScroll > kItemScrollMax) {
         return Broken("itemScroll", Str(items.itemScroll) + " is outside 0 to 14 x 255");
     }
-    if (*globals.indicatorCancelTicks < -1) {
-        return Broken("indicatorCancelTicks", Str(*globals.indicatorCancelTicks) + " is below -1");
+    if (*plugin->indicatorCancelTicks < -1) {
+        return Broken("indicatorCancelTicks", Str(*plugin->indicatorCancelTicks) + " is below -1");
     }
-    const int32_t handle = *globals.notificationHandle;
-    const int32_t ticks = *globals.notificationTicksLeft;
+    const int32_t handle = *plugin->notificationHandle;
+    const int32_t ticks = *plugin->notificationTicksLeft;
     if ((handle == -1) != (ticks == -1)) {
         return Broken("notification-fields", "notificationHandle " + Str(handle) +
                                                  " with notificationTicksLeft " + Str(ticks) +
                                                  ": both -1 or both set");
     }
-    for (int32_t i = 0; i < globals.flagCount; ++i) {
-        if (*globals.flags[i] > 1) {
-            return Broken("flag", std::string(globals.flagNames[i]) + " holds " + Str(*globals.flags[i]));
+    for (int32_t i = 0; i < plugin->flagCount; ++i) {
+        const TestHookFlag& flag = plugin->flags[i];
+        const uint8_t held = *reinterpret_cast<const uint8_t*>(flag.value); // its byte, not its truth
+        if (held > 1) {
+            return Broken("flag", std::string(flag.name) + " holds " + Str(held));
         }
     }
     return {};
@@ -184,7 +151,7 @@ Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
     if (world.feed().size() > 1) {
         return Broken("feed", Str(static_cast<int64_t>(world.feed().size())) + " notifications on the feed");
     }
-    const int32_t tracked = *globals.notificationHandle;
+    const int32_t tracked = *plugin->notificationHandle;
     if (!live.empty() && live.begin()->first != tracked) {
         return Broken("notification-tracked", "notification " + Str(live.begin()->first) +
                                                   " is on the feed while the plug-in tracks " + Str(tracked));
@@ -197,14 +164,14 @@ Violation InvariantChecker::AfterFrame(sim::Session& session) {
         return Broken("hard-error", session.error());
     }
     Violation violation;
-    if (!bound && !Bind(session, &violation)) {
+    if (plugin == nullptr && !Bind(session, &violation)) {
         return violation;
     }
     if (violation = CheckGlobals(); !violation.empty()) {
         return violation;
     }
     counts.drivingFrames += drives ? 1 : 0;
-    counts.menuOpenFrames += *globals.flags[kMenuOpenFlag] != 0 ? 1 : 0;
+    counts.menuOpenFrames += *plugin->menuOpen ? 1 : 0;
     const sim::World& world = session.world();
     if (violation = CheckFeed(world, session.frame()); !violation.empty()) {
         return violation;

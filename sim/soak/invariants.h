@@ -2,7 +2,7 @@
 // menu's selection and scroll inside their bounds, opacities inside 0..200, the
 // counters inside their ranges, the notification on the feed alone, tracked and
 // removed on time, nothing claimed and no slow motion while the player does not
-// drive. Read from the plug-in's globals (through the session) and the world.
+// drive. Read from the plug-in's globals (through its test hook) and the world.
 #pragma once
 
 #include "sim/scenario/session.h"
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+
+struct TestHook; // the plug-in's (host/test_hook.h)
 
 namespace soak {
 
@@ -36,16 +38,6 @@ class InvariantChecker {
     const Coverage& coverage() const { return counts; }
 
   private:
-    struct Globals {
-        const void* tabBar = nullptr;
-        const void* itemList = nullptr;
-        const int32_t* indicatorCancelTicks = nullptr;
-        const int32_t* notificationHandle = nullptr;
-        const int32_t* notificationTicksLeft = nullptr;
-        const uint8_t* flags[16] = {};
-        const char* flagNames[16] = {};
-        int32_t flagCount = 0;
-    };
     struct Posted {
         std::string text;
         int frame = 0;
@@ -57,9 +49,8 @@ class InvariantChecker {
     Violation CheckGlobals() const;
     Violation CheckFeed(const sim::World& world, int frame);
 
-    Globals globals;
+    const TestHook* plugin = nullptr; // the loaded plug-in's hook, once bound
     Coverage counts;
-    bool bound = false;
     bool drives = false;
     std::map<int32_t, Posted> live; // the plug-in's notifications on the feed, by handle
 };

@@ -41,20 +41,6 @@ void ToggleWindows() {
     }
 }
 
-// Either indicator restarts the shared automatic-cancel count; the other side is
-// left as it is, so both can flash at once.
-void ToggleLeftIndicator() {
-    indicatorCancelTicks = 0;
-    leftIndicatorOn = !leftIndicatorOn;
-    SetIndicator(kIndicatorLeft, leftIndicatorOn);
-}
-
-void ToggleRightIndicator() {
-    indicatorCancelTicks = 0;
-    rightIndicatorOn = !rightIndicatorOn;
-    SetIndicator(kIndicatorRight, rightIndicatorOn);
-}
-
 void ShutDoorsAndConfirm() {
     ShutAllDoors(false);
     ShowNotification("All Doors Shut", kNotificationTicks);
@@ -97,10 +83,10 @@ void RunQuickActionCombos() {
         ToggleWindows();
     }
     if (ClaimControlJustPressed(bind.leftIndicatorControl)) {
-        ToggleLeftIndicator();
+        SwitchIndicator(kIndicatorLeft, !leftIndicatorOn);
     }
     if (ClaimControlJustPressed(bind.rightIndicatorControl)) {
-        ToggleRightIndicator();
+        SwitchIndicator(kIndicatorRight, !rightIndicatorOn);
     }
     if (ClaimControlJustPressed(bind.closeDoorsControl)) {
         ShutDoorsAndConfirm();

@@ -57,18 +57,8 @@ constexpr KeyedAction kActions[] = {
     {"BrakeLightsOnIdle", [](bool s) { settingBrakeLightsOnIdle = s; }},
     {"canLeaveEngineOn", [](bool s) { settingLeaveEngineOn = s; }},
     {"isNotifectionActive", [](bool s) { settingNotifications = s; }},
-    {"leftIndicator",
-     [](bool s) {
-         indicatorCancelTicks = 0;
-         leftIndicatorOn = s;
-         SetIndicator(kIndicatorLeft, s);
-     }},
-    {"rightIndicator",
-     [](bool s) {
-         indicatorCancelTicks = 0;
-         rightIndicatorOn = s;
-         SetIndicator(kIndicatorRight, s);
-     }},
+    {"leftIndicator", [](bool s) { SwitchIndicator(kIndicatorLeft, s); }},
+    {"rightIndicator", [](bool s) { SwitchIndicator(kIndicatorRight, s); }},
     {"interiorLight",
      [](bool s) {
          interiorLightOn = s;

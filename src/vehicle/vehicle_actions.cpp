@@ -25,5 +25,11 @@ void SetDoorsBreakable(bool breakable) { SetVehicleDoorsBreakable(currentVehicle
 void PrepareCargoDoor() { SetVehicleDoorCanBreak(currentVehicle, 2, false); }
 
 void SetIndicator(int32_t side, bool on) { SetVehicleIndicatorLights(currentVehicle, side, on); }
+
+void SwitchIndicator(int32_t side, bool on) {
+    indicatorCancelTicks = 0;
+    (side == kIndicatorLeft ? leftIndicatorOn : rightIndicatorOn) = on;
+    SetIndicator(side, on);
+}
 void SetSearchlight(bool on, bool second) { SetVehicleSearchlight(currentVehicle, on, second); }
 void SetNeon(int32_t index, bool on) { SetVehicleNeonLightEnabled(currentVehicle, index, on); }

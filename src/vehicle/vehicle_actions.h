@@ -25,5 +25,8 @@ void SetEngine(bool on);
 void SetDoorsBreakable(bool breakable);
 void PrepareCargoDoor();
 void SetIndicator(int32_t side, bool on);
+// Switches one indicator, the plug-in's flag with the light, and restarts the shared
+// automatic-cancel count; the other side is left as it is, so both can flash at once.
+void SwitchIndicator(int32_t side, bool on);
 void SetSearchlight(bool on, bool second);
 void SetNeon(int32_t index, bool on);

@@ -9,7 +9,8 @@
 #     runtime DLL such as libstdc++-6.dll, which a player's game does not have);
 #     it imports only what the plug-in calls: the platform's profile reader
 #     (GetPrivateProfileIntA) for the settings file, and no file functions of the C
-#     library, which only the Linux build's own profile reader uses;
+#     library, which only the Linux build's own profile reader uses; and it exports
+#     nothing (the Linux build's test hook, say, must not reach the shipped file);
 #   exports FILE: FILE exports exactly the eight names, as the real host does.
 set -euo pipefail
 mode=$1 file=$2 objdump=$3
@@ -69,7 +70,10 @@ imports)
         awk -F'\t' -v name="$name" '$2 == name {found = 1} END {exit !found}' <<<"$imports" &&
             fail "imports $name, which the plug-in never calls"
     done
-    [ $failed -eq 0 ] && echo "$file imports the host's eight names from ScriptHookV.dll, and otherwise only from:" $(grep -vx ScriptHookV.dll <<<"$dlls")
+    # The name table lists "[ ordinal] name" lines after its heading.
+    exported=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | sed -n 's/^\t\[ *[0-9]*\] //p')
+    [ -z "$exported" ] || fail "exports" $exported "(the plug-in exports nothing)"
+    [ $failed -eq 0 ] && echo "$file imports the host's eight names from ScriptHookV.dll, and otherwise only from:" $(grep -vx ScriptHookV.dll <<<"$dlls") "; it exports nothing"
     ;;
 exports)
     # The name table lists "[ ordinal] name" lines after its heading.

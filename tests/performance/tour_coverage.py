@@ -22,6 +22,8 @@ EXCEPTIONS = [
     ("src/settings/profile_reader_linux.cpp", "*", "*",
      "the settings are read once, at start-up; the tour has no settings file, and "
      "tests/settings drives the reader"),
+    ("src/host/test_hook_linux.cpp", "*", "*",
+     "the benchmarks, the soak and the handout call the test hook; the plug-in never does"),
     ("src/menu/item_list_drawing.cpp", "MainMenu2::Draw()", "return;",
      "every tab has at least one item and the selection stays inside the list"),
     ("src/menu/item_list_drawing.cpp", "MainMenu2::Draw()", "default:",

@@ -3,7 +3,10 @@
 
 Every quoted #include of the tree points down a layer or stays beside its file:
 
-- src/ (the plug-in) includes only its own headers, from its root ("host/...");
+- src/ (the plug-in) includes only its own headers, from its root ("host/..."),
+  and each file only those of its own floor or of the floors below it that its
+  floor may use (PLUGIN_FLOORS below): the ground of host/, the subsystems, the top
+  of host/ that drives them;
 - sim/ (the stand-in host) includes only "sim/..." headers of its own folder or of
   a folder below it (the order is LAYERS below); the soak and the handout may
   read the plug-in's headers for the layout of its objects;
@@ -39,6 +42,34 @@ MAY_INCLUDE = {
 # The soak reads the plug-in's object layout, the handout its bindings' layout.
 EXTRA = {("sim", "soak"): {"plugin"}, ("sim", "handout"): {"plugin"}}
 
+# The plug-in's floors, lowest first: (floor, the files on it, the floors below it
+# that its files may include besides their own floor). A file is named by its path
+# under src/ without its extension and platform suffix ("host/script_state" is
+# script_state.h and .cpp, "host/dll_entry" dll_entry_windows.cpp); a folder ("menu/")
+# holds every file of it that no file entry names. A file on no floor fails the
+# check: place it here when you add it.
+PLUGIN_FLOORS = [
+    # The host interface, the call gate, the native wrappers and the script's state:
+    # what every subsystem stands on.
+    ("ground", ["host/host_interface", "host/bit_cast", "host/native_call", "host/natives", "host/script_state"],
+     set()),
+    ("vehicle", ["vehicle/"], {"ground"}),
+    ("settings", ["settings/"], {"ground"}),
+    # Which button does what, and reading a button while it is withheld: the menu's
+    # buttons as much as the combos'.
+    ("bindings", ["controls/control_bindings"], {"ground"}),
+    ("menu", ["menu/"], {"bindings", "vehicle", "ground"}),
+    # The modifier, the combos and the driving aids: a combo opens the menu, leaving
+    # the car closes it.
+    ("controls", ["controls/"], {"menu", "bindings", "vehicle", "ground"}),
+    # The frame loop, vehicle tracking, the entry and the keyboard handler drive the
+    # subsystems, and the Linux build's test hook shows them to the benchmarks and
+    # the soak.
+    ("top", ["host/script_loop", "host/vehicle_tracking", "host/keyboard_handler", "host/dll_entry",
+             "host/test_hook"], {"controls", "menu", "bindings", "settings", "vehicle", "ground"}),
+]
+PLATFORM_SUFFIX = re.compile(r"_(linux|windows|web|posix)$")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -69,6 +100,32 @@ def kind_of(include):
     return "local", None
 
 
+def plugin_floor(path):
+    """The floor of a plug-in file, named by its path under src/, or None."""
+    stem = PLATFORM_SUFFIX.sub("", os.path.splitext(path)[0])
+    folder = stem.split("/")[0] + "/"
+    for name, files, _ in PLUGIN_FLOORS:
+        if stem in files:
+            return name
+    for name, files, _ in PLUGIN_FLOORS:
+        if folder in files:
+            return name
+    return None
+
+
+def floor_problem(path, include):
+    """Why a plug-in file (path under src/) may not include a plug-in header, or None."""
+    floor, target = plugin_floor(path), plugin_floor(include)
+    if floor is None:
+        return None  # told once for the file itself
+    if target is None:
+        return f"{include} stands on no floor of the plug-in (PLUGIN_FLOORS)"
+    below = next(may for name, _, may in PLUGIN_FLOORS if name == floor)
+    if target != floor and target not in below:
+        return f"the {floor} floor may not include the {target} floor"
+    return None
+
+
 def problems(top):
     found = []
     for path in tracked_files(top):
@@ -77,6 +134,8 @@ def problems(top):
         if part not in MAY_INCLUDE:
             continue
         folder = parts[1] if len(parts) > 2 else None
+        if part == "src" and path.endswith((".cpp", ".h")) and plugin_floor(path.partition("/")[2]) is None:
+            found.append(f"{path}: stands on no floor of the plug-in (PLUGIN_FLOORS)")
         with open(os.path.join(top, path), encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
                 match = INCLUDE.match(line)
@@ -91,10 +150,20 @@ def problems(top):
                 if kind == "local":
                     if not os.path.isfile(os.path.join(top, os.path.dirname(path), include)):
                         found.append(f"{where}: names no file beside it nor a header from an include root")
+                    elif part == "src":
+                        beside = os.path.join(os.path.dirname(path.partition("/")[2]), include)
+                        problem = floor_problem(path.partition("/")[2], beside)
+                        if problem:
+                            found.append(f"{where}: {problem}")
                     continue
                 allowed = MAY_INCLUDE[part] | EXTRA.get((part, folder), set())
                 if kind not in allowed:
                     found.append(f"{where}: {part}/ may not include {kind} headers")
+                    continue
+                if part == "src" and kind == "plugin":
+                    problem = floor_problem(path.partition("/")[2], include)
+                    if problem:
+                        found.append(f"{where}: {problem}")
                     continue
                 if part == "sim" and kind == "sim":
                     if folder not in LAYERS or target not in LAYERS:

@@ -3,7 +3,7 @@
 #include "settings/profile_reader_linux.h"
 
 int32_t ReadSettingsValue(const char* key) {
-    // In WebAssembly, as on Linux: the file in the working directory of the
-    // module's file system, read with our own copy of the platform's reader.
+    // The file in the working directory (in WebAssembly, of the module's file
+    // system), read with our own copy of the platform's profile reader.
     return ReadProfileInt("./Tovrane Velmarin.ini", "Settings", key, -1);
 }

@@ -1,9 +1,0 @@
-#include "settings/settings_file.h"
-
-#include "settings/profile_reader_linux.h"
-
-int32_t ReadSettingsValue(const char* key) {
-    // The same file, in the working directory, read with our own copy of the
-    // platform's profile reader.
-    return ReadProfileInt("./Tovrane Velmarin.ini", "Settings", key, -1);
-}
