@@ -68,8 +68,8 @@ check() {
     fi
 }
 
-demo_all="cmake g++ make pkg-config libcairo2-dev fonts-dejavu-core googletest libgtest-dev libgmock-dev libbenchmark-dev"
-demo_but_two="cmake g++ make pkg-config fonts-dejavu-core googletest libgtest-dev libgmock-dev"
+demo_all="cmake g++ make pkg-config libcairo2-dev liblzma-dev fonts-dejavu-core googletest libgtest-dev libgmock-dev libbenchmark-dev"
+demo_but_two="cmake g++ make pkg-config liblzma-dev fonts-dejavu-core googletest libgtest-dev libgmock-dev"
 
 check "user without sudo" demo 1000 "node npm" "$demo_but_two" 1 \
     "Missing Debian packages: libcairo2-dev libbenchmark-dev
