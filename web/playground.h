@@ -46,6 +46,9 @@ class Playground {
         "Settings file box";
 
     static std::string ControlTableJson();
+    // The settings checker's report on the settings box's text, before it is
+    // applied: {"status": 0, 1 or 2, "report": "..."} (velmarin-settings' status).
+    static std::string SettingsCheckJson(const std::string& settings);
 
   private:
     bool scenarioRun;

@@ -133,6 +133,14 @@ EMSCRIPTEN_KEEPALIVE const char* PlaygroundControlTable() {
     return reply.c_str();
 }
 
+// The settings checker's report on a settings file's `length` bytes
+// (web::Playground::SettingsCheckJson), handed over as PlaygroundStart's are; it
+// needs no run.
+EMSCRIPTEN_KEEPALIVE const char* PlaygroundCheckSettings(const char* settings, int length) {
+    reply = web::Playground::SettingsCheckJson(std::string(settings, static_cast<std::size_t>(length)));
+    return reply.c_str();
+}
+
 // The benchmark's frames (web/bench_frames.h): {"setUp", "rest", "motion": [...]}.
 EMSCRIPTEN_KEEPALIVE const char* PlaygroundBenchFrames() {
     reply = "{\"setUp\":" + sim::JsonString(web::kBenchSetUp) +

@@ -71,6 +71,8 @@ async function newRun(settings, { scenario = false } = {}) {
     table: () => JSON.parse(m.ccall('PlaygroundControlTable', 'string', [], [])),
     benchFrames: () => JSON.parse(m.ccall('PlaygroundBenchFrames', 'string', [], [])),
     memoryBytes: () => m.HEAPU8.length,
+    checkSettings: (text) => JSON.parse(withBytes(bytesOf(text), (at, length) =>
+      m.ccall('PlaygroundCheckSettings', 'string', ['number', 'number'], [at, length]))),
   };
   withBytes(settings === null ? new Uint8Array(0) : bytesOf(settings), (at, length) =>
     m.ccall('PlaygroundStart', 'number', ['number', 'number', 'number'],
@@ -410,6 +412,23 @@ $('pause').addEventListener('click', () => {
 $('step').addEventListener('click', () => gameFrame());
 $('speed').addEventListener('change', () => { live.rate = Number($('speed').value); });
 $('settings-apply').addEventListener('click', () => restart());
+
+// The settings checker's report on the box, as the player types, before it is
+// applied: how the plug-in will read each key and what it would not read.
+function showSettingsCheck() {
+  const box = $('settings-report');
+  if ($('settings-none').checked) {
+    box.textContent = 'No settings file: Velmarin starts with its defaults.';
+    box.dataset.status = '0';
+    return;
+  }
+  const { status, report } = run.checkSettings($('settings-text').value);
+  box.textContent = report;
+  box.dataset.status = String(status);
+}
+$('settings-text').addEventListener('input', showSettingsCheck);
+$('settings-none').addEventListener('change', showSettingsCheck);
+
 // A file chosen is played as its bytes, under its name, until the text is edited.
 let chosen = null;
 $('scenario-file').addEventListener('change', async () => {
@@ -468,6 +487,7 @@ window.velmarin = {
   get state() { return live.state; },
 };
 await restart();
+showSettingsCheck();
 $('status').textContent = 'Ready: you are in the car, as the driver.';
 document.body.dataset.ready = '1';
 requestAnimationFrame(tick);
