@@ -139,6 +139,9 @@ bool SettingsFile(Line& line) {
     if (!line.Word(&path, "file") || !line.End()) {
         return false;
     }
+    if (!line.session.options().noFilesReason.empty()) {
+        return line.Error("cannot read " + path + ": " + line.session.options().noFilesReason);
+    }
     std::string bytes;
     std::string problem;
     if (!ReadInputFile(line.session.Resolve(path), &bytes, &problem)) {

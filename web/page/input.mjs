@@ -92,7 +92,9 @@ export class Input {
         if (row.padKind === 'button') {
           pressed = Boolean(pad.buttons[row.padIndex]?.pressed);
         } else {
-          const axis = pad.axes[row.padIndex] ?? 0;
+          // A pad may report NaN (or nothing) for an axis it lost: the stick is at rest.
+          const reading = pad.axes[row.padIndex];
+          const axis = Number.isFinite(reading) ? reading : 0;
           // 63 steers left, 64 right: each reads its own half of the stick's travel.
           const toward = row.padKind === 'axis-negative' || (row.padKind === 'axis-whole' && row.control === 63)
             ? -axis : axis;
