@@ -38,6 +38,7 @@ const Command kCommands[] = {
     {"set", &Set},
     {"texture-delay", &TextureDelay},
     {"screen", &Screen},
+    {"feed-lifetime", &FeedLifetime},
     {"result", &Result},
     {"key", &Key},
     {"run", &Run},

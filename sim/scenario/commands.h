@@ -25,6 +25,7 @@ bool Axis(Line& line);
 bool Set(Line& line);
 bool TextureDelay(Line& line);
 bool Screen(Line& line);
+bool FeedLifetime(Line& line);
 bool Result(Line& line);
 bool Key(Line& line);
 bool Run(Line& line);

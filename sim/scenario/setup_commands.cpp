@@ -336,6 +336,19 @@ bool Screen(Line& line) {
     return true;
 }
 
+bool FeedLifetime(Line& line) {
+    std::string text;
+    if (!line.Word(&text, "lifetime") || !line.End()) {
+        return false;
+    }
+    auto frames = text == "never" ? std::optional<int32_t>(-1) : ParseInt(text);
+    if (!frames || *frames == 0 || *frames < -1) {
+        return line.Error("the lifetime is a number of frames from 1 up or never, not " + text);
+    }
+    line.world().SetFeedLifetime(*frames);
+    return true;
+}
+
 bool Result(Line& line) {
     std::string name;
     if (!line.Word(&name, "native")) {

@@ -99,7 +99,8 @@ Violation InvariantChecker::CheckGlobals() const {
 }
 
 // At most one notification of the plug-in on the feed; each removed by the countdown
-// step its lifetime names, or by the next one posted in the same frame.
+// step its lifetime names, or by the next one posted in the same frame, unless the
+// feed has let it go by itself at the end of its own lifetime.
 Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
     if (drives) {
         for (auto& [handle, posted] : live) {
@@ -118,6 +119,15 @@ Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
             posted.removedAfter = banner ? (drives ? kBannerSteps - 1 : kBannerSteps) : kConfirmationSteps;
             live[event.handle] = posted;
             counts.notificationsPosted += 1;
+            continue;
+        }
+        if (event.kind == sim::FrameEvent::Kind::NotificationExpired) {
+            auto it = live.find(event.handle);
+            if (it == live.end() || frame - it->second.frame + 1 != world.feedLifetimeFrames()) {
+                return Broken("feed-lifetime", "notification " + Str(event.handle) +
+                                                   " left the feed by itself in frame " + Str(frame));
+            }
+            live.erase(it);
             continue;
         }
         if (event.kind != sim::FrameEvent::Kind::NotificationRemoved) {

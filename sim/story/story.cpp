@@ -112,6 +112,10 @@ void Story::TellWorldChanges(const FrameView& view) {
             Tell(view.frame,
                  "notification " + std::to_string(event.handle) + " removed: " + JsonString(event.text));
             break;
+        case FrameEvent::Kind::NotificationExpired:
+            Tell(view.frame, "notification " + std::to_string(event.handle) +
+                                 " leaves the feed by itself: " + JsonString(event.text));
+            break;
         case FrameEvent::Kind::RadioSkipped:
             Tell(view.frame,
                  "radio skipped to the next track (" + std::to_string(world.radioSkips) + " skips)");

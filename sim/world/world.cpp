@@ -184,6 +184,16 @@ void World::EndFrame() {
             }
         }
     }
+    // The feed lets a notification go at the end of the last frame of its lifetime,
+    // counting the frame it was posted in.
+    for (auto it = notifications.begin(); it != notifications.end();) {
+        if (feedLifetime >= 0 && currentFrame - it->postedFrame + 1 >= feedLifetime) {
+            frameEvents.push_back({FrameEvent::Kind::NotificationExpired, it->handle, it->text});
+            it = notifications.erase(it);
+        } else {
+            ++it;
+        }
+    }
     // The game runs the engine of a vehicle with someone in the driver's seat,
     // unless the script held it off in this very frame.
     for (auto& [handle, vehicle] : vehicleTable) {

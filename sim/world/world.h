@@ -22,6 +22,9 @@ constexpr int kWindows = 4;
 constexpr int kNeons = 4;
 constexpr int32_t kDriverSeat = -1;
 constexpr int32_t kControlRest = 127;
+// How many frames the feed shows a notification before it lets it go by itself
+// (five seconds at 60 frames a second); RemoveNotification only takes it off sooner.
+constexpr int kFeedLifetimeFrames = 300;
 
 struct Door {
     bool open = false;
@@ -124,7 +127,7 @@ struct TextureDictionary {
 
 // Things that happened in a frame that are not visible as state afterwards.
 struct FrameEvent {
-    enum class Kind { NotificationPosted, NotificationRemoved, RadioSkipped };
+    enum class Kind { NotificationPosted, NotificationRemoved, NotificationExpired, RadioSkipped };
     Kind kind;
     int32_t handle = 0;
     std::string text;
@@ -155,6 +158,9 @@ class World {
 
     void SetTextureDelay(int frames) { defaultTextureDelay = frames; }
     void SetTextureDelay(const std::string& dictionary, int frames) { textureDelays[dictionary] = frames; }
+    // Frames a notification stays in the feed unless removed sooner; -1: for ever.
+    void SetFeedLifetime(int frames) { feedLifetime = frames; }
+    int feedLifetimeFrames() const { return feedLifetime; }
     void SetScreen(int32_t width, int32_t height) {
         screenWidth = width;
         screenHeight = height;
@@ -163,7 +169,8 @@ class World {
     // --- frame ---------------------------------------------------------------
     void BeginFrame(int frame);
     // Ends the frame: keeps its draw list, remembers the withheld controls,
-    // advances edges and texture timers, and lets the game start engines.
+    // advances edges and texture timers, lets the feed drop notifications whose
+    // time is up, and lets the game start engines.
     void EndFrame();
     // A text command still open at the end of a frame, or "" when none.
     std::string OpenTextCommand() const;
@@ -246,6 +253,7 @@ class World {
 
     std::vector<Notification> notifications;
     int32_t nextNotification = 1;
+    int feedLifetime = kFeedLifetimeFrames;
     std::vector<FrameEvent> frameEvents;
     int currentFrame = 0;
 };

@@ -172,6 +172,10 @@ TEST(Scenario, MistakesInTheScenarioStopIt) {
                   "scenario:2: frame 5 has not run (the run is at frame 1)"},
              Case{"vehicle a\nexpect a door 9 open\n", "scenario:2: door index must be 0 to 7"},
              Case{"expect feed \"open\n", "scenario:1: a quoted word is not closed"},
+             Case{"feed-lifetime 0\n",
+                  "scenario:1: the lifetime is a number of frames from 1 up or never, not 0"},
+             Case{"feed-lifetime -2\n",
+                  "scenario:1: the lifetime is a number of frames from 1 up or never, not -2"},
          }) {
         const auto run = probe::Run(c.text);
         EXPECT_EQ(run.error, c.error) << c.text;
@@ -198,6 +202,21 @@ TEST(Scenario, TheStoryTellsInputsAndChanges) {
                             "frame    2  car: engine on", "frame    3  car: window 2 down",
                             "frame    4  input: control 300 reads 9",
                             "frame    4  notification 1 posted: \"Probe \\\"says\\\" hi\""));
+}
+
+TEST(Scenario, TheStoryTellsWhenTheFeedLetsANotificationGo) {
+    const auto run = probe::Run("feed-lifetime 3\nrun 1\n" + probe::Do(probe::kPostNotification) +
+                                "run 1\naxis 300 127\nrun 1\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    EXPECT_THAT(run.story(), ElementsAre("frame    2  input: control 300 reads 9",
+                                         "frame    2  notification 1 posted: \"Probe \\\"says\\\" hi\"",
+                                         "frame    3  input: control 300 reads 127"));
+    ASSERT_EQ(run.world().feed().size(), 1u) << "2 of its 3 frames";
+    const auto last = probe::Run("feed-lifetime 3\nrun 1\n" + probe::Do(probe::kPostNotification) +
+                                 "run 1\naxis 300 127\nrun 2\n");
+    EXPECT_EQ(last.story().back(),
+              "frame    4  notification 1 leaves the feed by itself: \"Probe \\\"says\\\" hi\"");
+    EXPECT_TRUE(last.world().feed().empty());
 }
 
 TEST(Scenario, RunsFromAFileAndResolvesPathsBesideIt) {
