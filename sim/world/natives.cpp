@@ -359,6 +359,7 @@ int32_t SetVehicleSiren(NativeContext& c) {
 int32_t SetVehicleBrakeLights(NativeContext& c) {
     if (Vehicle* vehicle = TargetVehicle(c)) {
         vehicle->state.brakeLightsForced = c.args.B(1);
+        vehicle->brakeLightsSet = c.args.B(1);
     }
     return 0;
 }

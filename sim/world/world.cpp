@@ -196,11 +196,16 @@ void World::EndFrame() {
     }
     // The game runs the engine of a vehicle with someone in the driver's seat,
     // unless the script held it off in this very frame.
+    // Forced brake lights last for the frame they are set in.
     for (auto& [handle, vehicle] : vehicleTable) {
         if (vehicle.seats.count(kDriverSeat) != 0 && !vehicle.engineHeldOff) {
             vehicle.state.engineRunning = true;
         }
         vehicle.engineHeldOff = false;
+        if (!vehicle.brakeLightsSet) {
+            vehicle.state.brakeLightsForced = false;
+        }
+        vehicle.brakeLightsSet = false;
     }
 }
 

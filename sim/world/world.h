@@ -44,8 +44,8 @@ struct VehicleState {
     bool siren = false;
     bool searchLight = false;
     bool engineRunning = false;
-    bool brakeLightsForced = false;
-    bool stopped = true; // a vehicle stands still until a scenario sets it moving
+    bool brakeLightsForced = false; // lit by SetVehicleBrakeLights in this frame
+    bool stopped = true;            // a vehicle stands still until a scenario sets it moving
     bool doorsBreakable = true;
     bool operator==(const VehicleState&) const = default;
 };
@@ -57,6 +57,7 @@ struct Vehicle {
     VehicleState state;
     std::map<int32_t, int32_t> seats; // seat index -> ped handle; -1 is the driver
     bool engineHeldOff = false;       // SetVehicleEngineOn(v, false, ...) in this frame
+    bool brakeLightsSet = false;      // SetVehicleBrakeLights(v, true) in this frame
 };
 
 struct Ped {
@@ -170,7 +171,8 @@ class World {
     void BeginFrame(int frame);
     // Ends the frame: keeps its draw list, remembers the withheld controls,
     // advances edges and texture timers, lets the feed drop notifications whose
-    // time is up, and lets the game start engines.
+    // time is up, puts out brake lights not set in the frame, and lets the game start
+    // engines.
     void EndFrame();
     // A text command still open at the end of a frame, or "" when none.
     std::string OpenTextCommand() const;

@@ -93,10 +93,13 @@ TEST(DrivingAids, WithTheSettingOffIndicatorsStayOn) {
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
+// The game lights forced brake lights for the frame they are set in only, so once
+// the plug-in stops setting them they go out.
 TEST(DrivingAids, BrakeLightsAreForcedOnlyWhileTheCarStandsStill) {
     const auto run = Drive(kInCar + "run 4\nexpect calls 4 SetVehicleBrakeLights 7 1 in run\n"
-                                    "set car moving\nrun 4\nexpect no call SetVehicleBrakeLights in run\n"
                                     "expect car brake-lights on\n"
+                                    "set car moving\nrun 4\nexpect no call SetVehicleBrakeLights in run\n"
+                                    "expect car brake-lights off\n"
                                     "set car stopped\nrun 1\nexpect call SetVehicleBrakeLights 7 1\n");
     EXPECT_TRUE(run.ok()) << run.Report();
 }

@@ -88,6 +88,24 @@ TEST(Engine, HeldOffInAFrameStaysOffOnlyWhileHeldEveryFrame) {
     EXPECT_TRUE(scene.state().engineRunning);
 }
 
+TEST(BrakeLights, ForcedOnLastOnlyForTheFrameTheyAreSetIn) {
+    Scene scene;
+    Call(scene.world, "SetVehicleBrakeLights", {I(scene.car), 1});
+    EXPECT_TRUE(scene.state().brakeLightsForced);
+    scene.Frame();
+    EXPECT_TRUE(scene.state().brakeLightsForced) << "set in the frame that just ended";
+    Call(scene.world, "SetVehicleBrakeLights", {I(scene.car), 1});
+    scene.Frame();
+    EXPECT_TRUE(scene.state().brakeLightsForced) << "set again";
+    scene.Frame();
+    EXPECT_FALSE(scene.state().brakeLightsForced) << "not set in this frame";
+    Call(scene.world, "SetVehicleBrakeLights", {I(scene.car), 1});
+    Call(scene.world, "SetVehicleBrakeLights", {I(scene.car), 0});
+    EXPECT_FALSE(scene.state().brakeLightsForced);
+    scene.Frame();
+    EXPECT_FALSE(scene.state().brakeLightsForced) << "released within the frame";
+}
+
 TEST(Engine, AnEngineStoppedWithNobodyAtTheWheelStaysOff) {
     Scene scene;
     Call(scene.world, "SetVehicleEngineOn", {I(scene.car), 1, 1});
