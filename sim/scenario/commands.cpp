@@ -39,6 +39,7 @@ const Command kCommands[] = {
     {"texture-delay", &TextureDelay},
     {"screen", &Screen},
     {"feed-lifetime", &FeedLifetime},
+    {"time", &TimeOfDay},
     {"result", &Result},
     {"key", &Key},
     {"run", &Run},

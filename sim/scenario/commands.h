@@ -26,6 +26,7 @@ bool Set(Line& line);
 bool TextureDelay(Line& line);
 bool Screen(Line& line);
 bool FeedLifetime(Line& line);
+bool TimeOfDay(Line& line);
 bool Result(Line& line);
 bool Key(Line& line);
 bool Run(Line& line);

@@ -32,8 +32,15 @@ bool SettingCommand(Line& line, bool withLineEnd) {
     return true;
 }
 
-// Options "handle N" and "model HASH" (and for vehicles "kind K"), in any order.
-bool EntityOptions(Line& line, int32_t* handle, uint32_t* model, bool* haveModel, VehicleKind* kind) {
+struct Fittings {
+    bool siren = false;
+    bool searchlight = false;
+};
+
+// Options "handle N" and "model HASH" (and for vehicles "kind K", "siren" and
+// "searchlight"), in any order.
+bool EntityOptions(Line& line, int32_t* handle, uint32_t* model, bool* haveModel, VehicleKind* kind,
+                   Fittings* fittings) {
     while (!line.AtEnd()) {
         std::string option;
         line.Word(&option, "option");
@@ -52,6 +59,10 @@ bool EntityOptions(Line& line, int32_t* handle, uint32_t* model, bool* haveModel
                 return false;
             }
             *haveModel = true;
+        } else if (option == "siren" && fittings != nullptr) {
+            fittings->siren = true;
+        } else if (option == "searchlight" && fittings != nullptr) {
+            fittings->searchlight = true;
         } else if (option == "kind" && kind != nullptr) {
             std::string k;
             if (!line.Word(&k, "kind")) {
@@ -161,7 +172,8 @@ bool VehicleCommand(Line& line) {
     uint32_t model = 0;
     bool haveModel = false;
     VehicleKind kind = VehicleKind::Car;
-    if (!EntityOptions(line, &handle, &model, &haveModel, &kind)) {
+    Fittings fittings;
+    if (!EntityOptions(line, &handle, &model, &haveModel, &kind, &fittings)) {
         return false;
     }
     if (!haveModel) {
@@ -174,7 +186,9 @@ bool VehicleCommand(Line& line) {
     if (!line.world().RegisterModel(model, kind, &problem)) {
         return line.Error(problem);
     }
-    line.world().AddVehicle(name, handle != 0 ? handle : line.world().NewHandle(), model);
+    Vehicle& vehicle = line.world().AddVehicle(name, handle != 0 ? handle : line.world().NewHandle(), model);
+    vehicle.hasSiren = fittings.siren;
+    vehicle.hasSearchlight = fittings.searchlight;
     return true;
 }
 
@@ -190,7 +204,7 @@ bool PedCommand(Line& line) {
     int32_t handle = 0;
     uint32_t model = 0;
     bool haveModel = false;
-    if (!EntityOptions(line, &handle, &model, &haveModel, nullptr)) {
+    if (!EntityOptions(line, &handle, &model, &haveModel, nullptr, nullptr)) {
         return false;
     }
     line.world().AddPed(name, handle != 0 ? handle : line.world().NewHandle(), model);
@@ -293,8 +307,38 @@ bool Set(Line& line) {
         if (!ReadProperty(line, vehicle->state, &property)) {
             return false;
         }
+        // A light the vehicle lacks, or a search light by day, cannot be on.
+        if (property.value && property.field == &vehicle->state.siren && !vehicle->hasSiren) {
+            return line.Error(name + " has no siren (vehicle " + name + " siren fits one)");
+        }
+        if (property.value && property.field == &vehicle->state.searchLight) {
+            if (!vehicle->hasSearchlight) {
+                return line.Error(name + " has no search light (vehicle " + name + " searchlight fits one)");
+            }
+            if (!line.world().IsNight()) {
+                return line.Error("a search light lights only at night (time 20:00 to 5:59)");
+            }
+        }
         *property.field = property.value;
     }
+    return true;
+}
+
+bool TimeOfDay(Line& line) {
+    std::string text;
+    if (!line.Word(&text, "time of day") || !line.End()) {
+        return false;
+    }
+    const std::size_t colon = text.find(':');
+    const auto hours = colon == std::string::npos ? std::nullopt : ParseInt(text.substr(0, colon));
+    const auto minutes = colon == std::string::npos || text.size() - colon != 3
+                             ? std::nullopt
+                             : ParseInt(text.substr(colon + 1));
+    if (!hours || !minutes || *hours < 0 || *hours > 23 || *minutes < 0 || *minutes > 59 || text[0] == '+' ||
+        text[0] == '-' || text[colon + 1] == '+' || text[colon + 1] == '-') {
+        return line.Error("the time of day is HH:MM from 0:00 to 23:59, not " + text);
+    }
+    line.world().SetTimeOfDay(*hours * 60 + *minutes);
     return true;
 }
 

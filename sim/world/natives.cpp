@@ -333,9 +333,12 @@ int32_t SetVehicleIndicatorLights(NativeContext& c) {
     return 0;
 }
 
+// Only a vehicle fitted with a search light has one to switch, and it lights only
+// at night.
 int32_t SetVehicleSearchlight(NativeContext& c) {
-    if (Vehicle* vehicle = TargetVehicle(c)) {
-        vehicle->state.searchLight = c.args.B(1);
+    Vehicle* vehicle = TargetVehicle(c);
+    if (vehicle != nullptr && vehicle->hasSearchlight) {
+        vehicle->state.searchLight = c.args.B(1) && c.world.IsNight();
     }
     return 0;
 }
@@ -349,8 +352,10 @@ int32_t SetVehicleNeonLightEnabled(NativeContext& c) {
     return 0;
 }
 
+// Only a vehicle fitted with a siren sounds one.
 int32_t SetVehicleSiren(NativeContext& c) {
-    if (Vehicle* vehicle = TargetVehicle(c)) {
+    Vehicle* vehicle = TargetVehicle(c);
+    if (vehicle != nullptr && vehicle->hasSiren) {
         vehicle->state.siren = c.args.B(1);
     }
     return 0;

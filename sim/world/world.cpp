@@ -152,6 +152,15 @@ void World::Release(int32_t control) {
     c.releaseAtFrameEnd = false;
 }
 
+void World::SetTimeOfDay(int minutes) {
+    minuteOfDay = minutes;
+    if (!IsNight()) {
+        for (auto& [handle, vehicle] : vehicleTable) {
+            vehicle.state.searchLight = false;
+        }
+    }
+}
+
 void World::SetControlValue(int32_t control, int32_t value) { controls[control].value = value; }
 
 const Control* World::FindControl(int32_t control) const {

@@ -56,6 +56,8 @@ struct Vehicle {
     uint32_t model = 0;
     VehicleState state;
     std::map<int32_t, int32_t> seats; // seat index -> ped handle; -1 is the driver
+    bool hasSiren = false;            // fitted with a siren (an ordinary car is not)
+    bool hasSearchlight = false;      // fitted with a search light
     bool engineHeldOff = false;       // SetVehicleEngineOn(v, false, ...) in this frame
     bool brakeLightsSet = false;      // SetVehicleBrakeLights(v, true) in this frame
 };
@@ -159,6 +161,13 @@ class World {
 
     void SetTextureDelay(int frames) { defaultTextureDelay = frames; }
     void SetTextureDelay(const std::string& dictionary, int frames) { textureDelays[dictionary] = frames; }
+    // The time of day, in minutes from midnight; a search light lights only at night.
+    // Day puts out every search light.
+    void SetTimeOfDay(int minutes);
+    int timeOfDay() const { return minuteOfDay; }
+    bool IsNight() const { return minuteOfDay >= kNightFrom || minuteOfDay < kNightUntil; }
+    static constexpr int kNightFrom = 20 * 60;
+    static constexpr int kNightUntil = 6 * 60;
     // Frames a notification stays in the feed unless removed sooner; -1: for ever.
     void SetFeedLifetime(int frames) { feedLifetime = frames; }
     int feedLifetimeFrames() const { return feedLifetime; }
@@ -256,6 +265,7 @@ class World {
     std::vector<Notification> notifications;
     int32_t nextNotification = 1;
     int feedLifetime = kFeedLifetimeFrames;
+    int minuteOfDay = 21 * 60; // night, as the pictures' dusk road
     std::vector<FrameEvent> frameEvents;
     int currentFrame = 0;
 };

@@ -106,6 +106,39 @@ TEST(BrakeLights, ForcedOnLastOnlyForTheFrameTheyAreSetIn) {
     EXPECT_FALSE(scene.state().brakeLightsForced) << "released within the frame";
 }
 
+TEST(Lights, OnlyAFittedSirenSounds) {
+    Scene scene;
+    Call(scene.world, "SetVehicleSiren", {I(scene.car), 1});
+    EXPECT_FALSE(scene.state().siren) << "an ordinary car has no siren";
+    EXPECT_EQ(Call(scene.world, "IsVehicleSirenOn", {I(scene.car)}), 0);
+    scene.world.FindVehicle(scene.car)->hasSiren = true;
+    Call(scene.world, "SetVehicleSiren", {I(scene.car), 1});
+    EXPECT_EQ(Call(scene.world, "IsVehicleSirenOn", {I(scene.car)}), 1);
+    Call(scene.world, "SetVehicleSiren", {I(scene.car), 0});
+    EXPECT_EQ(Call(scene.world, "IsVehicleSirenOn", {I(scene.car)}), 0);
+}
+
+TEST(Lights, AFittedSearchLightLightsOnlyAtNight) {
+    Scene scene;
+    EXPECT_TRUE(scene.world.IsNight()) << "21:00 at first";
+    Call(scene.world, "SetVehicleSearchlight", {I(scene.car), 1, 1});
+    EXPECT_EQ(Call(scene.world, "IsVehicleSearchlightOn", {I(scene.car)}), 0) << "none fitted";
+    scene.world.FindVehicle(scene.car)->hasSearchlight = true;
+    for (const auto& [minute, night] :
+         {std::pair{20 * 60, true}, std::pair{5 * 60 + 59, true}, std::pair{0, true},
+          std::pair{6 * 60, false}, std::pair{19 * 60 + 59, false}, std::pair{12 * 60, false}}) {
+        scene.world.SetTimeOfDay(minute);
+        Call(scene.world, "SetVehicleSearchlight", {I(scene.car), 1, 1});
+        EXPECT_EQ(Call(scene.world, "IsVehicleSearchlightOn", {I(scene.car)}), night ? 1 : 0) << minute;
+        Call(scene.world, "SetVehicleSearchlight", {I(scene.car), 0, 0});
+        EXPECT_EQ(Call(scene.world, "IsVehicleSearchlightOn", {I(scene.car)}), 0) << minute;
+    }
+    scene.world.SetTimeOfDay(23 * 60);
+    Call(scene.world, "SetVehicleSearchlight", {I(scene.car), 1, 1});
+    scene.world.SetTimeOfDay(7 * 60);
+    EXPECT_FALSE(scene.state().searchLight) << "day puts it out";
+}
+
 TEST(Engine, AnEngineStoppedWithNobodyAtTheWheelStaysOff) {
     Scene scene;
     Call(scene.world, "SetVehicleEngineOn", {I(scene.car), 1, 1});
