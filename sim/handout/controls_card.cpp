@@ -228,9 +228,11 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
                 if (control.use == ControlUse::Modifier) {
                     uses.push_back({0, CardLineKind::Modifier,
                                     timings == nullptr
-                                        ? std::string("tap it twice: the game has it while you hold it")
+                                        ? std::string("tap it twice: the game has it for a while")
                                         : "tap it twice, within " + std::to_string(timings->doubleTapFrames) +
-                                              " frames: the game has it while you hold it"});
+                                              " frames: the game has it until " +
+                                              std::to_string(timings->rearmFrames) +
+                                              " frames after you let go"});
                 }
                 if (control.use == ControlUse::Driving && !control.whileHeld && timings != nullptr) {
                     uses.push_back({0, CardLineKind::Driving,

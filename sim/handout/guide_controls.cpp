@@ -72,6 +72,12 @@ std::string Heading(const std::string& button, const std::string& what) {
 
 std::string Index(int32_t control) { return std::to_string(control); }
 
+// " (vehicle handbrake)": the game's name for what a control does.
+std::string ActionOf(int32_t control) {
+    const ControlRow* row = FindControlRow(control);
+    return row != nullptr ? std::string(" (") + row->action + ")" : "";
+}
+
 std::string Seconds(int frames, int fps) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(frames) / fps);
@@ -115,11 +121,12 @@ std::string GuideControls(const std::vector<PluginControl>& controls, const Plug
         "another button, each action below moves with the game's control whose index stands beside "
         "it. Everything works only while you sit in the driver's seat; on foot or as a passenger "
         "every button stays with the game.");
-    out += Paragraph(
-        "The modifier is " + x + " (control " + Index(modifier->control) + "). Hold " + x +
-        " and press a second button for a quick-action combo. While you hold " + x +
-        " and the menu is closed, the combo buttons do nothing else in the game. Several combos can "
-        "be pressed together; both indicators can be on at once.");
+    out +=
+        Paragraph("The modifier is " + x + " (control " + Index(modifier->control) + "). Hold " + x +
+                  " and press a second button for a quick-action combo. While you drive, " + x +
+                  " itself does nothing in the game (but see the double tap below), and while you hold " + x +
+                  " with the menu closed, the combo buttons do nothing else in the game. Several combos can "
+                  "be pressed together; both indicators can be on at once.");
 
     out += Heading("Hold " + x + ", then press", "Combo");
     out +=
@@ -140,20 +147,22 @@ std::string GuideControls(const std::vector<PluginControl>& controls, const Plug
                 "the settings file or \"Using A As Handbrake\" in the menu's SETTINGS tab switches on, it "
                 "is hold " +
                 x + " + " + ButtonOf(control.altControl) + " (control " + Index(control.altControl) +
-                ") instead, and with " + x + " held " + ButtonOf(control.control) + " is left to the game. ";
+                ") instead, and with " + x + " held " + ButtonOf(control.control) + " is left to the game" +
+                ActionOf(control.control) + ". See SETTINGS for which to choose. ";
         }
     }
     out += "\n";
     if (!footnote.empty()) {
         out += Paragraph(footnote);
     }
-    out +=
-        Paragraph("Double tap of the modifier: tap " + x + " twice, the second tap at most " +
-                  Index(timings.doubleTapFrames) + " frames after the first, and Velmarin hands " + x +
-                  " to the game (its own action on " + x + ": " +
-                  (modifierRow != nullptr ? modifierRow->action : "its own") +
-                  ") for as long as you keep it down. Velmarin takes " + x + " again " +
-                  Index(timings.rearmFrames) + " frames after you let go. See TIMINGS for these in seconds.");
+    out += Paragraph("Double tap of the modifier: tap " + x + " twice, the second tap at most " +
+                     Index(timings.doubleTapFrames) +
+                     " frames after the first, and Velmarin lets the game have " + x +
+                     " (the game's own action on " + x + ": " +
+                     (modifierRow != nullptr ? modifierRow->action : "its own") +
+                     ") from the second tap until " + Index(timings.rearmFrames) +
+                     " frames after you last let go of it, whether you hold it or not. Holding " + x +
+                     " in that time still works the combos too. See TIMINGS for these in seconds.");
 
     out += Paragraph("The menu: hold " + x + " and press " + ButtonOf(open->control) + " (control " +
                      Index(open->control) + "). Then, with or without " + x + " held:");
@@ -170,8 +179,14 @@ std::string GuideControls(const std::vector<PluginControl>& controls, const Plug
         }
     }
     out += "\n";
-    out += Paragraph("While the menu is open the combos are off, " + x +
-                     " held or not: the buttons above work the menu. Getting out closes it.");
+    out += Paragraph("While the menu is open, the buttons above work the menu and do nothing else in the "
+                     "game, and the combos are off, " +
+                     x +
+                     " held or not. After you close the menu, while it fades out, the buttons still work "
+                     "it unless you hold " +
+                     x +
+                     " (then they are the combos again), and back does nothing. Getting out closes the "
+                     "menu.");
 
     out += Paragraph("Driving, without the modifier:");
     out += Heading("Button", "While you drive");
@@ -200,6 +215,7 @@ std::string GuideTimings(const PluginTimings& timings) {
     out += row("exit button: a long press from", timings.exitLongFrames);
     out += row("modifier: second tap of a double tap within", timings.doubleTapFrames);
     out += row("modifier: taken again after you let go", timings.rearmFrames);
+    out += row("indicator: a turn is hard steering for", timings.turnFrames);
     out += "\n";
     out +=
         Paragraph("An exit press is long when you hold the exit button for " + Index(timings.exitLongFrames) +
@@ -207,6 +223,10 @@ std::string GuideTimings(const PluginTimings& timings) {
                   "press. A notification's lifetime runs only while you drive: the \"Engine On\" or \"Engine "
                   "Off\" posted as you get out is removed by Velmarin once you have driven " +
                   Index(timings.notificationFrames) + " frames again, or when the next one replaces it.");
+    out += Paragraph("A turn, for an indicator that cancels itself, is " + Index(timings.turnFrames) +
+                     " frames of hard steering its way since the stick was last at rest (" +
+                     Index(timings.turnFramesMidTurn) +
+                     " if you were steering hard already when you switched the indicator on).");
     return out;
 }
 

@@ -27,7 +27,7 @@ struct BindingText {
 };
 
 const BindingText kBindingTexts[] = {
-    {&ControlBindings::modifierControl, ControlUse::Modifier, "hold for the combos and the menu", false},
+    {&ControlBindings::modifierControl, ControlUse::Modifier, "hold for the combos", false},
     {&ControlBindings::openMenuControl, ControlUse::Combo, "open the menu", false},
     {&ControlBindings::radioSkipControl, ControlUse::Combo, "skip to the next radio track", false},
     {&ControlBindings::interiorLightControl, ControlUse::Combo, "interior light on / off", false},
@@ -246,6 +246,33 @@ bool Lifetime(const std::string& lines, const std::string& text, int* frames, st
     return true;
 }
 
+// The fewest frames of hard steering (the stick all the way over) after which the
+// left indicator goes off with the stick back at rest: counted from a frame at rest
+// after switching it on, or with the stick hard already as it is switched on.
+bool TurnFrames(const ControlBindings& b, const FixedControls& fixed, bool fromRest, int* frames,
+                std::string* error) {
+    const std::string modifier = Number(b.modifierControl);
+    const std::string steer = Number(fixed.steerLeft);
+    *frames = 0;
+    for (int hard = 1; hard <= 200; ++hard) {
+        Session session;
+        session.Execute("vehicle car kind car\nenter car driver\nrun 2\n" +
+                            (fromRest ? std::string() : "axis " + steer + " 254\n") + "hold " + modifier +
+                            "\nrun 1\ntap " + Number(b.leftIndicatorControl) + "\nrun 1\nrelease " +
+                            modifier + "\n" + (fromRest ? "run 1\naxis " + steer + " 254\n" : "") + "run " +
+                            Number(hard) + "\naxis " + steer + " 127\nrun 1\n",
+                        "turn");
+        if (Failed(session, error)) {
+            return false;
+        }
+        if (FrameOf(session, "SetVehicleIndicatorLights", session.frame()) == session.frame()) {
+            *frames = hard;
+            return true;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool MeasurePluginTimings(PluginTimings* timings, std::string* error) {
@@ -294,6 +321,11 @@ bool MeasurePluginTimings(PluginTimings* timings, std::string* error) {
         timings->doubleTapFrames = gap;
     }
 
+    if (!TurnFrames(b, fixed, true, &timings->turnFrames, error) ||
+        !TurnFrames(b, fixed, false, &timings->turnFramesMidTurn, error)) {
+        return false;
+    }
+
     // After a double tap whose second press is held: the first frame after the
     // last one with the button down in which the modifier is withheld again.
     Session session;
@@ -310,8 +342,9 @@ bool MeasurePluginTimings(PluginTimings* timings, std::string* error) {
             timings->rearmFrames = frame - lastDown;
         }
     }
-    if (timings->exitLongFrames == 0 || timings->doubleTapFrames == 0 || timings->rearmFrames <= 1) {
-        *error = "cannot measure the exit hold, the double tap or the re-arm";
+    if (timings->exitLongFrames == 0 || timings->doubleTapFrames == 0 || timings->rearmFrames <= 1 ||
+        timings->turnFrames == 0 || timings->turnFramesMidTurn == 0) {
+        *error = "cannot measure the exit hold, the double tap, the re-arm or the turn";
         return false;
     }
     return true;

@@ -35,6 +35,8 @@ struct PluginTimings {
     int exitLongFrames = 0;     // an exit press held this many frames in the seat stops the engine
     int doubleTapFrames = 0;    // the second tap may come at most this many frames after the first
     int rearmFrames = 0;        // the modifier is taken again this many frames after it was last down
+    int turnFrames = 0;         // hard steering frames after a rest reading that make a turn
+    int turnFramesMidTurn = 0;  // the same when the indicator was switched on while steering hard
 };
 
 // The controls in the order a player learns them: the modifier, the combos in the

@@ -41,6 +41,7 @@ const Command kCommands[] = {
     {"feed-lifetime", &FeedLifetime},
     {"time", &TimeOfDay},
     {"result", &Result},
+    {"vary", &Vary},
     {"key", &Key},
     {"run", &Run},
     {"picture", &PictureCommand},

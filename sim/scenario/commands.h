@@ -28,6 +28,7 @@ bool Screen(Line& line);
 bool FeedLifetime(Line& line);
 bool TimeOfDay(Line& line);
 bool Result(Line& line);
+bool Vary(Line& line);
 bool Key(Line& line);
 bool Run(Line& line);
 

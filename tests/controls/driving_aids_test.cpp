@@ -81,10 +81,15 @@ TEST(DrivingAids, BothIndicatorsShareOneCounter) {
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
+// A stick steers one way at a time: while one side reads a hard turn the other
+// reads rest and sets the shared count back to 1, so with both indicators on a
+// turn either way cancels neither.
 TEST(DrivingAids, ARestReadingOnEitherSideRestartsTheSharedCount) {
-    const auto run = Drive(kInCar + kBothOn + "axis 63 255\nrun 60\naxis 63 127\nrun 1\n" +
-                           "expect car indicator left on indicator right on\n");
-    EXPECT_TRUE(run.ok()) << run.Report();
+    for (const char* stick : {"63", "64"}) {
+        const auto run = Drive(kInCar + kBothOn + "axis " + stick + " 255\nrun 60\naxis " + stick +
+                               " 127\nrun 1\n" + "expect car indicator left on indicator right on\n");
+        EXPECT_TRUE(run.ok()) << stick << ": " << run.Report();
+    }
 }
 
 TEST(DrivingAids, WithTheSettingOffIndicatorsStayOn) {

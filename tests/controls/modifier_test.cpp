@@ -47,6 +47,15 @@ TEST(Modifier, AfterADoubleTapHeldTheGameHasItUntilTheFiftyFourthFrameAfterItWas
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
+// While a double tap has handed the modifier to the game, holding it still works
+// the combos: the game and the combos both see it.
+TEST(Modifier, AfterADoubleTapHoldingItStillWorksTheCombos) {
+    const auto run =
+        Drive(kInCar + "tap 99\nrun 2\nhold 99\nrun 3\ntap 68\nrun 1\n"
+                       "expect car indicator left on\nexpect not withheld 99\nexpect withheld 68\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
 TEST(Modifier, ASingleLongPressStaysWithheldAndWorksTheCombos) {
     const auto run = Drive(kInCar + "hold 99\nrun 10\n"
                                     "tap 68\nrun 1\n"

@@ -5,10 +5,11 @@
 # Guide.txt", "Velmarin Controls.png" and "Velmarin Menu.png", side by side; its
 # Velmarin.asi is the file the Wine suite tests; the two texts are ours with
 # Windows line ends; the guide quotes the version banner exactly as the plug-in
-# shows it, carries the banner's version in its title, and names the button of
-# every control index in the controls table (EXTRAS/control-table.tsv, written
-# from the table by velmarin-handout) beside that index; the pictures are PNGs,
-# the controls card 1920 x 1080, both as the Linux build drew them (EXTRAS).
+# shows it, carries the banner's version in its title, names every other file
+# of the zip, and names the button of every control index in the controls table
+# (EXTRAS/control-table.tsv, written from the table by velmarin-handout) beside
+# that index; the pictures are PNGs, the controls card 1920 x 1080, both as the
+# Linux build drew them (EXTRAS).
 set -euo pipefail
 zip=$1 plugin=$2 cmake=$3 sources=$4 extras=$5
 
@@ -53,6 +54,12 @@ if [ -f "$guide" ]; then
     title=$(head -n 1 "$work/guide.lf")
     [ "$title" = "VELMARIN $version - PLAYER'S GUIDE" ] ||
         fail "the guide's title \"$title\" does not carry the banner's version $version"
+    # A player learns what each file of the zip is for from the guide.
+    while IFS= read -r entry; do
+        [ "$entry" = "Velmarin Guide.txt" ] && continue
+        tr '\n' ' ' <"$work/guide.lf" | tr -s ' ' | grep -qF "$entry" ||
+            fail "the guide does not name $entry, which the zip holds"
+    done <<<"$entries"
 
     # The (button, control) pairs of the guide's control tables: the button
     # column (from the third character, 26 wide; "A or RB" names two) and the

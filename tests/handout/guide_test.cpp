@@ -17,7 +17,7 @@
 
 namespace {
 
-const sim::PluginTimings kTimings = {119, 40, 20, 14, 54};
+const sim::PluginTimings kTimings = {119, 40, 20, 14, 54, 20, 21};
 
 std::vector<sim::PluginControl> Controls() {
     std::vector<sim::PluginControl> controls;
@@ -134,9 +134,16 @@ TEST(GuideControls, SayTheModifierFirstAndBothLayouts) {
                    "the menu's SETTINGS tab switches on, it is hold X + A (control 73) instead"),
         std::string::npos)
         << text;
-    // The double tap, with its frame counts.
-    EXPECT_NE(guide.find("tap X twice, the second tap at most 14 frames after"), std::string::npos);
-    EXPECT_NE(guide.find("takes X again 54 frames after you let go"), std::string::npos);
+    // The double tap, with its frame counts: the game has X until the re-arm, held or not.
+    EXPECT_NE(
+        guide.find("tap X twice, the second tap at most 14 frames after the first, and Velmarin lets "
+                   "the game have X (the game's own action on X: vehicle select next weapon) from the "
+                   "second tap until 54 frames after you last let go of it, whether you hold it or not"),
+        std::string::npos)
+        << text;
+    EXPECT_EQ(guide.find("for as long as you keep it down"), std::string::npos);
+    EXPECT_NE(guide.find("with X held RB is left to the game (vehicle handbrake)"), std::string::npos)
+        << text;
     EXPECT_NE(guide.find("The menu: hold X and press D-pad up (control 27)"), std::string::npos);
 }
 
@@ -160,13 +167,15 @@ TEST(GuideTimings, GiveFramesAndSecondsAt60And144) {
           "  a notification stays in the feed                40    0.67 s    0.28 s",
           "  exit button: a long press from                  20    0.33 s    0.14 s",
           "  modifier: second tap of a double tap within     14    0.23 s    0.10 s",
-          "  modifier: taken again after you let go          54    0.90 s    0.38 s"}},
-        {{60, 144, 72, 6, 1},
+          "  modifier: taken again after you let go          54    0.90 s    0.38 s",
+          "  indicator: a turn is hard steering for          20    0.33 s    0.14 s"}},
+        {{60, 144, 72, 6, 1, 30, 31},
          {"  the version banner stays in the feed            60    1.00 s    0.42 s",
           "  a notification stays in the feed               144    2.40 s    1.00 s",
           "  exit button: a long press from                  72    1.20 s    0.50 s",
           "  modifier: second tap of a double tap within      6    0.10 s    0.04 s",
-          "  modifier: taken again after you let go           1    0.02 s    0.01 s"}},
+          "  modifier: taken again after you let go           1    0.02 s    0.01 s",
+          "  indicator: a turn is hard steering for          30    0.50 s    0.21 s"}},
     };
     for (const TimingCase& c : cases) {
         const std::string text = sim::GuideTimings(c.timings);
@@ -175,6 +184,10 @@ TEST(GuideTimings, GiveFramesAndSecondsAt60And144) {
         }
     }
     EXPECT_NE(Flat(sim::GuideTimings(kTimings)).find("hold the exit button for 20 frames or more"),
+              std::string::npos);
+    EXPECT_NE(Flat(sim::GuideTimings(kTimings))
+                  .find("is 20 frames of hard steering its way since the stick was last at rest (21 if you "
+                        "were steering hard already when you switched the indicator on)"),
               std::string::npos);
 }
 

@@ -133,6 +133,10 @@ TEST(PluginTimings, AreTheFrameCountsOfThePlugin) {
     EXPECT_EQ(timings.exitLongFrames, 20);
     EXPECT_EQ(timings.doubleTapFrames, 14);
     EXPECT_EQ(timings.rearmFrames, 54);
+    // From a rest reading (count 1) 20 hard frames pass 20; switched on mid-turn
+    // the count starts at 0 and takes one more.
+    EXPECT_EQ(timings.turnFrames, 20);
+    EXPECT_EQ(timings.turnFramesMidTurn, 21);
 }
 
 } // namespace

@@ -158,7 +158,10 @@ TEST(ControlsCard, ShowsEachUseOfAButtonWithItsKind) {
     EXPECT_TRUE(has("RB", sim::CardLineKind::Menu, "select"));
     EXPECT_TRUE(has("Y", sim::CardLineKind::Driving, "get out"));
     EXPECT_TRUE(has("Y", sim::CardLineKind::Driving, "long: 20 frames or more, 0.33 s at 60 fps"));
-    EXPECT_TRUE(has("X", sim::CardLineKind::Modifier, "tap it twice, within 14 frames: the game has it"));
+    // X is held for the combos, opening the menu among them, not to work the menu.
+    EXPECT_FALSE(has("X", sim::CardLineKind::Modifier, "and the menu"));
+    EXPECT_TRUE(has("X", sim::CardLineKind::Modifier,
+                    "tap it twice, within 14 frames: the game has it until 54 frames after you let go"));
     EXPECT_TRUE(has("right stick up", sim::CardLineKind::Combo, "up: open the hood"));
     EXPECT_TRUE(has("R3 (right stick click)", sim::CardLineKind::Combo, "click: shut all doors"));
     EXPECT_TRUE(has("left stick (left)", sim::CardLineKind::Driving, "steer left"));

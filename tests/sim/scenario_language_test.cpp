@@ -221,11 +221,11 @@ TEST(Scenario, TheStoryTellsWhenTheFeedLetsANotificationGo) {
     EXPECT_THAT(run.story(), ElementsAre("frame    2  input: control 300 reads 9",
                                          "frame    2  notification 1 posted: \"Probe \\\"says\\\" hi\"",
                                          "frame    3  input: control 300 reads 127"));
-    ASSERT_EQ(run.world().feed().size(), 1u) << "2 of its 3 frames";
+    ASSERT_EQ(run.world().feed().size(), 1u) << "2 of the 3 frames after it";
     const auto last = probe::Run("feed-lifetime 3\nrun 1\n" + probe::Do(probe::kPostNotification) +
-                                 "run 1\naxis 300 127\nrun 2\n");
+                                 "run 1\naxis 300 127\nrun 3\n");
     EXPECT_EQ(last.story().back(),
-              "frame    4  notification 1 leaves the feed by itself: \"Probe \\\"says\\\" hi\"");
+              "frame    5  notification 1 leaves the feed by itself: \"Probe \\\"says\\\" hi\"");
     EXPECT_TRUE(last.world().feed().empty());
 }
 

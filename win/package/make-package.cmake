@@ -1,11 +1,14 @@
-# cmake -DPLUGIN=FILE -DSOURCE=DIR -DEXTRAS=DIR -DVERSION=V -DOUT=DIR -P make-package.cmake
+# cmake -DPLUGIN=FILE -DSOURCE=DIR -DEXTRAS=DIR -DVERSION=V -DOUT=DIR -DPYTHON=EXE
+#       -DWRITE_ZIP=write-zip.py -P make-package.cmake
 #
 # Makes OUT/Velmarin-V.zip: the plug-in as built (the very file the Wine suite
 # tests), the example settings file and the player's guide, both with Windows
 # line ends and the version filled in, the controls card and the menu's contact
 # sheet. The files lie at the top of the zip, to be put straight into the game
-# folder. EXTRAS is the Linux build's package-extras folder: the guide with its
-# controls and timings written from the plug-in, and the two pictures.
+# folder, in a fixed order, with fixed times and attributes (write-zip.py), so
+# that two builds of one commit give the same zip. EXTRAS is the Linux build's
+# package-extras folder: the guide with its controls and timings written from
+# the plug-in, and the two pictures.
 set(name Velmarin-${VERSION})
 set(stage ${OUT}/${name})
 file(REMOVE_RECURSE ${stage})
@@ -27,10 +30,10 @@ configure_file(${EXTRAS}/guide.txt "${stage}/Velmarin Guide.txt" @ONLY NEWLINE_S
 file(COPY_FILE ${EXTRAS}/controls-card.png "${stage}/Velmarin Controls.png")
 file(COPY_FILE ${EXTRAS}/menu-sheet.png "${stage}/Velmarin Menu.png")
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT}/${name}.zip --format=zip
+execute_process(COMMAND ${PYTHON} ${WRITE_ZIP} ${OUT}/${name}.zip ${stage}
                         Velmarin.asi "Tovrane Velmarin.ini" "Velmarin Guide.txt" "Velmarin Controls.png"
                         "Velmarin Menu.png"
-                WORKING_DIRECTORY ${stage} RESULT_VARIABLE status)
+                RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cannot write ${OUT}/${name}.zip")
 endif()
