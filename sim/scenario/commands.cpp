@@ -38,6 +38,7 @@ const Command kCommands[] = {
     {"set", &Set},
     {"texture-delay", &TextureDelay},
     {"screen", &Screen},
+    {"resolution", &Resolution},
     {"feed-lifetime", &FeedLifetime},
     {"time", &TimeOfDay},
     {"result", &Result},

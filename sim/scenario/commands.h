@@ -25,6 +25,7 @@ bool Axis(Line& line);
 bool Set(Line& line);
 bool TextureDelay(Line& line);
 bool Screen(Line& line);
+bool Resolution(Line& line);
 bool FeedLifetime(Line& line);
 bool TimeOfDay(Line& line);
 bool Result(Line& line);

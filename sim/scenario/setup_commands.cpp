@@ -380,6 +380,17 @@ bool Screen(Line& line) {
     return true;
 }
 
+bool Resolution(Line& line) {
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!line.Int(&width, "width") || !line.Int(&height, "height") || !line.End()) {
+        return false;
+    }
+    line.world().resolutionWidth = width;
+    line.world().resolutionHeight = height;
+    return true;
+}
+
 bool FeedLifetime(Line& line) {
     std::string text;
     if (!line.Word(&text, "lifetime") || !line.End()) {

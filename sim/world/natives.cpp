@@ -122,8 +122,8 @@ int32_t HasStreamedTextureDictLoaded(NativeContext& c) {
 }
 
 int32_t GetScreenResolution(NativeContext& c) {
-    *c.args.P(0) = c.world.screenWidth;
-    *c.args.P(1) = c.world.screenHeight;
+    *c.args.P(0) = c.world.resolutionWidth;
+    *c.args.P(1) = c.world.resolutionHeight;
     return 0;
 }
 

@@ -228,8 +228,13 @@ class World {
     int frame() const { return currentFrame; }
     float timeScale = 1.0f;
     int radioSkips = 0;
+    // The display the pictures are drawn at.
     int32_t screenWidth = 1920;
     int32_t screenHeight = 1080;
+    // What the game's resolution query answers: always 1280 x 720, whatever the
+    // display (a scenario may make it answer otherwise).
+    int32_t resolutionWidth = 1280;
+    int32_t resolutionHeight = 720;
     // Results a scenario forces for a native, by name, in place of the world's
     // answer (the raw 32 bits the plug-in receives).
     std::map<std::string, int32_t> forcedResults;

@@ -229,13 +229,17 @@ TEST(Textures, ReleasingForgetsTheDictionaryAndEachHasItsOwnDelay) {
     EXPECT_FALSE(scene.world.textureDictionaries().at("mphud").requested);
 }
 
-TEST(Screen, ResolutionIsWrittenThroughBothPointers) {
+TEST(Screen, ResolutionIs1280By720WhateverTheDisplayThroughBothPointers) {
     Scene scene;
-    int32_t size[2] = {0, 0};
-    Call(scene.world, "GetScreenResolution",
-         {S(reinterpret_cast<const char*>(&size[0])), S(reinterpret_cast<const char*>(&size[1]))});
-    EXPECT_EQ(size[0], 1920);
-    EXPECT_EQ(size[1], 1080);
+    for (const auto& [width, height] :
+         {std::pair{1920, 1080}, std::pair{1280, 1024}, std::pair{3840, 1600}}) {
+        scene.world.SetScreen(width, height);
+        int32_t size[2] = {0, 0};
+        Call(scene.world, "GetScreenResolution",
+             {S(reinterpret_cast<const char*>(&size[0])), S(reinterpret_cast<const char*>(&size[1]))});
+        EXPECT_EQ(size[0], 1280) << width;
+        EXPECT_EQ(size[1], 720) << height;
+    }
 }
 
 TEST(Text, TheStyleIsResetAfterEachDraw) {
