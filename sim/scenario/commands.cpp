@@ -35,6 +35,7 @@ const Command kCommands[] = {
     {"release", &Release},
     {"tap", &Tap},
     {"axis", &Axis},
+    {"accelerate", &Accelerate},
     {"set", &Set},
     {"texture-delay", &TextureDelay},
     {"screen", &Screen},

@@ -22,6 +22,7 @@ bool Hold(Line& line);
 bool Tap(Line& line);
 bool Release(Line& line);
 bool Axis(Line& line);
+bool Accelerate(Line& line);
 bool Set(Line& line);
 bool TextureDelay(Line& line);
 bool Screen(Line& line);

@@ -293,6 +293,19 @@ bool Axis(Line& line) {
     return true;
 }
 
+bool Accelerate(Line& line) {
+    bool on = true;
+    if (!line.AtEnd() && !line.Flag(&on, "accelerate")) {
+        return false;
+    }
+    if (!line.End()) {
+        return false;
+    }
+    line.world().SetAccelerating(on);
+    line.session.Note(on ? "input: accelerate" : "input: accelerate off");
+    return true;
+}
+
 bool Set(Line& line) {
     std::string name;
     if (!line.Word(&name, "vehicle")) {

@@ -118,6 +118,11 @@ void World::SetPlayerHandle(int32_t handle) {
     if (Vehicle* vehicle = FindVehicle(player.vehicle)) {
         vehicle->seats[player.seat] = handle;
     }
+    for (auto& [vehicleHandle, vehicle] : vehicleTable) {
+        if (vehicle.startedFor == playerHandle) {
+            vehicle.startedFor = handle; // the same driver under another handle
+        }
+    }
     peds[handle] = player;
     playerHandle = handle;
 }
@@ -305,11 +310,18 @@ void World::EndFrame() {
             ++it;
         }
     }
-    // The game runs the engine of a vehicle with someone in the driver's seat,
-    // unless the script held it off in this very frame. Forced brake lights last
+    // The game starts the engine when a driver gets in, at the end of the driver's
+    // first frame at the wheel, and after that only when the driver accelerates,
+    // unless the script held it off in that very frame. Forced brake lights last
     // for the frame they are set in.
     for (auto& [handle, vehicle] : vehicleTable) {
-        if (vehicle.seats.count(kDriverSeat) != 0 && !vehicle.engineHeldOff) {
+        auto driver = vehicle.seats.find(kDriverSeat);
+        if (driver == vehicle.seats.end()) {
+            vehicle.startedFor = 0;
+        } else if (driver->second != vehicle.startedFor) {
+            vehicle.startedFor = driver->second;
+            vehicle.state.engineRunning = vehicle.state.engineRunning || !vehicle.engineHeldOff;
+        } else if (driver->second == playerHandle && accelerating && !vehicle.engineHeldOff) {
             vehicle.state.engineRunning = true;
         }
         vehicle.engineHeldOff = false;

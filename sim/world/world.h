@@ -63,6 +63,7 @@ struct Vehicle {
     bool hasSearchlight = false;      // fitted with a search light
     bool engineHeldOff = false;       // SetVehicleEngineOn(v, false, ...) in this frame
     bool brakeLightsSet = false;      // SetVehicleBrakeLights(v, true) in this frame
+    int32_t startedFor = 0;           // the driver whose getting in started the engine
 };
 
 struct Ped {
@@ -170,6 +171,10 @@ class World {
     bool Tap(int32_t control, std::string* error);
     void Release(int32_t control);
     void SetControlValue(int32_t control, int32_t value);
+    // The player holds the accelerator down (or lets it go): at the wheel that starts
+    // an engine that is off.
+    void SetAccelerating(bool on) { accelerating = on; }
+    bool playerAccelerates() const { return accelerating; }
 
     void SetTextureDelay(int frames) { defaultTextureDelay = frames; }
     void SetTextureDelay(const std::string& dictionary, int frames) { textureDelays[dictionary] = frames; }
@@ -299,6 +304,7 @@ class World {
     int32_t replacements = 0;
     int feedLifetime = kFeedLifetimeFrames;
     int minuteOfDay = 21 * 60; // night, as the pictures' dusk road
+    bool accelerating = false;
     std::vector<FrameEvent> frameEvents;
     int currentFrame = 0;
 };

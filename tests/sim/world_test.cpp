@@ -75,17 +75,45 @@ TEST(Engine, TheGameStartsTheEngineOfAVehicleWithADriverAtTheEndOfTheFrame) {
     EXPECT_TRUE(scene.state().engineRunning);
 }
 
-TEST(Engine, HeldOffInAFrameStaysOffOnlyWhileHeldEveryFrame) {
+TEST(Engine, HeldOffItStartsAgainOnlyWhenTheDriverAcceleratesInAFrameNotHeld) {
     Scene scene;
     std::string problem;
-    ASSERT_TRUE(scene.world.SeatPed(scene.driver, scene.car, sim::kDriverSeat, &problem));
+    ASSERT_TRUE(scene.world.SeatPed(scene.world.playerPed(), scene.car, sim::kDriverSeat, &problem));
+    scene.world.SetAccelerating(true);
     for (int i = 0; i < 3; ++i) {
         Call(scene.world, "SetVehicleEngineOn", {I(scene.car), 0, 1});
         scene.Frame();
-        EXPECT_FALSE(scene.state().engineRunning) << "frame " << i;
+        EXPECT_FALSE(scene.state().engineRunning) << "held in frame " << i;
     }
-    scene.Frame(); // not held in this frame
+    scene.world.SetAccelerating(false);
+    scene.Frame();
+    scene.Frame();
+    EXPECT_FALSE(scene.state().engineRunning) << "let go, but nobody accelerates";
+    scene.world.SetAccelerating(true);
+    scene.Frame();
     EXPECT_TRUE(scene.state().engineRunning);
+}
+
+TEST(Engine, SwitchedOffAtTheWheelItStaysOffUntilTheDriverAccelerates) {
+    Scene scene;
+    std::string problem;
+    ASSERT_TRUE(scene.world.SeatPed(scene.driver, scene.car, sim::kDriverSeat, &problem));
+    scene.Frame();
+    ASSERT_TRUE(scene.state().engineRunning) << "getting in started it";
+    Call(scene.world, "SetVehicleEngineOn", {I(scene.car), 0, 1});
+    scene.Frame();
+    scene.Frame();
+    EXPECT_FALSE(scene.state().engineRunning) << "the game does not start it by itself";
+    scene.world.SetAccelerating(true);
+    scene.Frame();
+    EXPECT_FALSE(scene.state().engineRunning) << "the player accelerates, but bob drives";
+    ASSERT_TRUE(scene.world.SeatPed(scene.driver, 0 + scene.car, 0, &problem));
+    ASSERT_TRUE(scene.world.SeatPed(scene.world.playerPed(), scene.car, sim::kDriverSeat, &problem));
+    Call(scene.world, "SetVehicleEngineOn", {I(scene.car), 0, 1});
+    scene.Frame();
+    EXPECT_FALSE(scene.state().engineRunning) << "held off in the player's first frame at the wheel";
+    scene.Frame();
+    EXPECT_TRUE(scene.state().engineRunning) << "the player accelerates";
 }
 
 TEST(BrakeLights, ForcedOnLastOnlyForTheFrameTheyAreSetIn) {
