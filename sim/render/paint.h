@@ -39,8 +39,8 @@ struct PaintBackdrop {
 // `turn` radians, then mirrored across its centre where width or height is
 // negative; its colours multiplied by the tint, faded by the tint's alpha.
 struct PaintImage {
-    std::string dictionary;
-    std::string texture;
+    PooledString dictionary;
+    PooledString texture;
     double centreX = 0.0;
     double centreY = 0.0;
     double width = 0.0;
@@ -58,7 +58,7 @@ struct PaintImage {
 // layer faded by fill.a: the shadow (the lines again, shadowOffset down and right,
 // in shadowColour), then the fill.
 struct PaintText {
-    std::string text;
+    PooledString text;
     double x = 0.0;
     double y = 0.0;
     double emWidth = 0.0;
