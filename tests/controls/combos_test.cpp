@@ -42,9 +42,11 @@ const ComboCase kCombos[] = {
      "expect no call SetVehicleEngineOn\nrun 1\nexpect call SetVehicleEngineOn 7 0 1\nexpect car engine "
      "off\n",
      "Engine Off"},
-    // The hold still runs in the frame of the press, ahead of the combos.
+    // The hold still runs in the frame of the press, ahead of the combos; the game
+    // starts the engine again once the driver accelerates.
     {"EngineFlagOn", "tap 244\nrun 2\n", "tap 244",
-     "expect call SetVehicleEngineOn 7 0 1\nrun 1\nexpect no call SetVehicleEngineOn\nexpect car engine on\n",
+     "expect call SetVehicleEngineOn 7 0 1\nrun 1\nexpect no call SetVehicleEngineOn\nexpect car engine off\n"
+     "accelerate\nrun 1\nexpect no call SetVehicleEngineOn\nexpect car engine on\n",
      "Engine On"},
     {"WindowsDown", "", "tap 19", "expect calls 1 RollDownWindows 7\nexpect no call RollUpWindow\n",
      "Windows Rolled Down", "RollDownWindows 7"},

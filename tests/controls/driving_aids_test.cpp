@@ -158,10 +158,13 @@ TEST(DrivingAids, WithTheSettingOffIndicatorsStayOn) {
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
+// The game lights forced brake lights for the frame they are set in only, so once
+// the plug-in stops setting them they go out.
 TEST(DrivingAids, BrakeLightsAreForcedOnlyWhileTheCarStandsStill) {
     const auto run = Drive(kInCar + "run 4\nexpect calls 4 SetVehicleBrakeLights 7 1 in run\n"
-                                    "set car moving\nrun 4\nexpect no call SetVehicleBrakeLights in run\n"
                                     "expect car brake-lights on\n"
+                                    "set car moving\nrun 4\nexpect no call SetVehicleBrakeLights in run\n"
+                                    "expect car brake-lights off\n"
                                     "set car stopped\nrun 1\nexpect call SetVehicleBrakeLights 7 1\n");
     EXPECT_TRUE(run.ok()) << run.Report();
 }
@@ -173,12 +176,15 @@ TEST(DrivingAids, WithTheSettingOffBrakeLightsAreLeftAlone) {
 }
 
 // With manual start the engine of a new car is held off in every driving frame until
-// the engine combo lets go of it; the game then starts it.
+// the engine combo lets go of it; the game then starts it when the driver accelerates.
 TEST(DrivingAids, ManualStartHoldsTheEngineOffUntilTheEngineCombo) {
-    const auto run = Drive("setting [Settings]\nsetting manualEngineStart=1\n" + kInCar +
-                           "run 5\nexpect calls 5 SetVehicleEngineOn 7 0 1 in run\nexpect car engine off\n"
-                           "hold 99\nrun 1\ntap 244\nrun 1\nrelease 99\nrun 3\n"
-                           "expect no call SetVehicleEngineOn in run\nexpect car engine on\n");
+    const auto run =
+        Drive("setting [Settings]\nsetting manualEngineStart=1\n" + kInCar +
+              "accelerate\nrun 5\nexpect calls 5 SetVehicleEngineOn 7 0 1 in run\n"
+              "expect car engine off\naccelerate off\n"
+              "hold 99\nrun 1\ntap 244\nrun 1\nrelease 99\nrun 3\n"
+              "expect no call SetVehicleEngineOn in run\nexpect car engine off\n"
+              "accelerate\nrun 1\nexpect no call SetVehicleEngineOn in run\nexpect car engine on\n");
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 

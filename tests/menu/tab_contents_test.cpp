@@ -48,10 +48,13 @@ std::vector<Row> WalkList(sim::Session& session, int count) {
 
 const std::vector<Row> kUnfinished = {{"In Development", -1, false}};
 
+// At the wheel of a car fitted with a siren and a search light, at night.
+const std::string kFittedCar = "vehicle car kind car siren searchlight\nenter car driver\nrun 1\n";
+
 TEST(TabContents, EveryTabListsItsItemsWithTheirStatesAtTheMoment) {
     sim::Session session;
     // Interior light on by the combo, neon tubes 1 and 3 and the search light on in the car.
-    session.Execute(player::kAtTheWheel + "set car neon 1 on neon 3 on searchlight on\n" +
+    session.Execute(kFittedCar + "set car neon 1 on neon 3 on searchlight on\n" +
                     "hold 99\ntap 74\nrun 1\nrelease 99\nrun 1\n" + player::kOpenMenu + player::kUntilShown);
     const std::vector<std::vector<Row>> expected = {
         {{"Left Indicator", 1, false},
@@ -117,8 +120,7 @@ TEST(TabContents, EachIndicatorRowShowsItsOwnSide) {
 }
 
 TEST(TabContents, LightsAskTheVehicleInListOrder) {
-    const auto run =
-        sim::RunScenarioText(player::kAtTheWheel + "set car neon 1 on siren on\n" + player::kOpenMenu);
+    const auto run = sim::RunScenarioText(kFittedCar + "set car neon 1 on siren on\n" + player::kOpenMenu);
     ASSERT_TRUE(run.ok()) << run.Report();
     std::vector<std::string> queries;
     for (const sim::CallRecord* call : run.trace().CallsIn(run.frames())) {

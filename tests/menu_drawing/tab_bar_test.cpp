@@ -239,13 +239,23 @@ TEST(TabBar, ScrollsBackAcrossAllTabsAfterAWrap) {
     EXPECT_EQ(scrolls[31], 0);
 }
 
-TEST(TabBar, TheMarkerAndLinesFollowTheScreenShape) {
-    const auto run = sim::RunScenarioText("screen 1280 1024\n" + player::MenuShown());
+// The shape the game's resolution query answers, not the display's: the game
+// answers 1280 x 720 on every display, so on a 5:4 one the marker is not square.
+TEST(TabBar, TheMarkerAndLinesFollowTheScreenShapeTheGameReports) {
+    const auto run = sim::RunScenarioText("resolution 1280 1024\n" + player::MenuShown());
     ASSERT_TRUE(run.ok()) << run.Report();
     const sim::DrawList& draws = run.world().lastFrameDrawList();
     const float aspect = 1280.0f / 1024.0f;
     EXPECT_PRED_FORMAT2(SameFloat, Sprites(draws, "hud_lock")[0]->height, 0.1f * aspect);
     EXPECT_PRED_FORMAT2(SameFloat, Sprites(draws, "hud_line")[0]->height, 0.1f * aspect);
+
+    const auto display = sim::RunScenarioText("screen 1280 1024
+" + player::MenuShown());
+    ASSERT_TRUE(display.ok()) << display.Report();
+    EXPECT_EQ(display.trace().CallsIn(2, "GetScreenResolution").at(0)->Describe(),
+              "GetScreenResolution(1280, 720)");
+    EXPECT_PRED_FORMAT2(SameFloat, Sprites(display.world().lastFrameDrawList(), "hud_lock")[0]->height,
+                        0.1f * (1280.0f / 720.0f));
 }
 
 } // namespace

@@ -188,7 +188,7 @@ function showCar(state) {
     item('siren', v.siren);
     item('search light', v.searchLight);
     item('engine', v.engine, v.engine ? 'running' : 'off');
-    item('brake lights', v.brakeLights, v.brakeLights ? 'held on' : 'normal');
+    item('brake lights', v.brakeLights, v.brakeLights ? 'forced on' : 'normal');
     item('moving', !v.stopped, v.stopped ? 'stands still' : 'moving');
   }
   rows.push(['time scale', String(state.timeScale), state.timeScale !== 1]);
