@@ -249,8 +249,7 @@ TEST(TabBar, TheMarkerAndLinesFollowTheScreenShapeTheGameReports) {
     EXPECT_PRED_FORMAT2(SameFloat, Sprites(draws, "hud_lock")[0]->height, 0.1f * aspect);
     EXPECT_PRED_FORMAT2(SameFloat, Sprites(draws, "hud_line")[0]->height, 0.1f * aspect);
 
-    const auto display = sim::RunScenarioText("screen 1280 1024
-" + player::MenuShown());
+    const auto display = sim::RunScenarioText("screen 1280 1024\n" + player::MenuShown());
     ASSERT_TRUE(display.ok()) << display.Report();
     EXPECT_EQ(display.trace().CallsIn(2, "GetScreenResolution").at(0)->Describe(),
               "GetScreenResolution(1280, 720)");
