@@ -180,9 +180,8 @@ uint64_t* Host::NativeCall() {
         const int i = std::countr_zero(strings);
         slots[i] = reinterpret_cast<uintptr_t>(PoolEntry(reinterpret_cast<const char*>(slots[i])));
     }
-    const NativeArgs decoded(slots, pushed);
-    NativeContext context{world, decoded, callError};
-    int32_t result = native.handler(context);
+    callArgs = NativeArgs(slots, pushed);
+    int32_t result = native.handler(callContext);
     if (!callError.empty()) [[unlikely]] {
         resultSlot = kResultPoison;
         RefuseCall(native, callError);
@@ -196,7 +195,7 @@ uint64_t* Host::NativeCall() {
     }
     for (uint32_t outs = native.outSlots; outs != 0; outs &= outs - 1) {
         const int i = std::countr_zero(outs);
-        slots[i] = static_cast<uint32_t>(*decoded.P(i));
+        slots[i] = static_cast<uint32_t>(*callArgs.P(i));
     }
     if (native.recordsResult) {
         record.result = result;

@@ -131,6 +131,9 @@ class Host final : public HostBackend {
     uint64_t wrongBits = 0;
     std::string callError; // what a handler found malformed; empty while every call is well formed
     uint64_t resultSlot = 0;
+    // What a handler is given, made once: each call puts its slots in.
+    NativeArgs callArgs{nullptr, 0};
+    NativeContext callContext{world, callArgs, callError};
 };
 
 } // namespace sim
