@@ -1,4 +1,4 @@
-#include "settings/profile_reader_linux.h"
+#include "settings/profile_reader_posix.h"
 
 #include <cstdint>
 #include <cstdio>
