@@ -163,7 +163,7 @@ bool Host::Perform(const NativeInfo& native, int32_t* result) {
         Fail(std::string(native.name) + " (" + HashText(native.hash) + "): " + problem);
         return false;
     }
-    NativeArgs decoded(args.data(), argCount);
+    NativeArgs decoded(args.data());
     NativeContext context{world, decoded, {}};
     *result = native.handler(context);
     if (!context.error.empty()) {

@@ -21,9 +21,7 @@ namespace sim {
 // The decoded arguments of one call, already checked against the signature.
 class NativeArgs {
   public:
-    NativeArgs(const uint64_t* slots, int count) : slotValues(slots), slotCount(count) {}
-    int count() const { return slotCount; }
-    uint64_t Raw(int n) const { return slotValues[n]; }
+    explicit NativeArgs(const uint64_t* slots) : slotValues(slots) {}
     int32_t I(int n) const { return static_cast<int32_t>(static_cast<uint32_t>(slotValues[n])); }
     uint32_t U(int n) const { return static_cast<uint32_t>(slotValues[n]); }
     bool B(int n) const { return slotValues[n] != 0; }
@@ -35,7 +33,6 @@ class NativeArgs {
 
   private:
     const uint64_t* slotValues;
-    int slotCount;
 };
 
 struct NativeContext {

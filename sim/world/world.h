@@ -183,7 +183,6 @@ class World {
     bool IsPlane(uint32_t model) const;
     bool IsHeli(uint32_t model) const;
 
-    Control& ControlAt(int32_t control) { return controls[control]; }
     const Control* FindControl(int32_t control) const;
     bool IsDisabled(int32_t control) const { return disabledNow.count(control) != 0; }
     bool WasWithheldLastFrame(int32_t control) const { return withheldLastFrame.count(control) != 0; }
