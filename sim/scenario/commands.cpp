@@ -39,6 +39,7 @@ const Command kCommands[] = {
     {"texture-delay", &TextureDelay},
     {"screen", &Screen},
     {"result", &Result},
+    {"vary", &Vary},
     {"key", &Key},
     {"run", &Run},
     {"picture", &PictureCommand},

@@ -26,6 +26,7 @@ bool Set(Line& line);
 bool TextureDelay(Line& line);
 bool Screen(Line& line);
 bool Result(Line& line);
+bool Vary(Line& line);
 bool Key(Line& line);
 bool Run(Line& line);
 

@@ -356,6 +356,36 @@ bool Result(Line& line) {
     return true;
 }
 
+// vary SEED [WHAT...] / vary off: the game's answers varied from the seed, in the
+// ways named (every way without a name).
+bool Vary(Line& line) {
+    if (line.Accept("off")) {
+        line.world().variation.Stop();
+        return line.End();
+    }
+    int32_t seed = 0;
+    if (!line.Int(&seed, "seed")) {
+        return false;
+    }
+    uint32_t kinds = 0;
+    while (!line.AtEnd()) {
+        std::string name;
+        line.Word(&name, "what to vary");
+        uint32_t kind = 0;
+        std::string known;
+        for (const VariedAnswerName& varied : VariedAnswerNames()) {
+            kind = name == varied.name ? varied.kind : kind;
+            known += (known.empty() ? "" : ", ") + std::string(varied.name);
+        }
+        if (kind == 0) {
+            return line.Error("cannot vary " + name + "; what can vary: " + known);
+        }
+        kinds |= kind;
+    }
+    line.world().variation.Start(static_cast<uint32_t>(seed), kinds == 0 ? kVaryEverything : kinds);
+    return true;
+}
+
 // A key message for the plug-in's keyboard handler, delivered between frames as
 // the host's window procedure would (the handler must not call natives). With no
 // handler registered the key goes nowhere.

@@ -21,6 +21,28 @@ constexpr int32_t kItemScrollMax = 14 * 255;
 
 Violation Broken(const char* invariant, const std::string& detail) { return {invariant, detail}; }
 
+// Whether the game told the plug-in in this frame that the player drives: the
+// player's ped, and the ped at the wheel of a vehicle other than 0 that the
+// plug-in asked about. A varied game may say so otherwise than its seats
+// (no vehicle for a ped still getting in). FALLBACK when the frame asked neither.
+bool ToldDriving(const std::vector<const sim::CallRecord*>& calls, bool fallback) {
+    const sim::CallRecord* player = nullptr;
+    const sim::CallRecord* wheel = nullptr;
+    for (const sim::CallRecord* call : calls) {
+        const std::string name = call->name();
+        if (player == nullptr && name == "GetPlayerPed") {
+            player = call;
+        } else if (wheel == nullptr && name == "GetPedInVehicleSeat" && call->args.size() == 2 &&
+                   call->args[1].i == sim::kDriverSeat) {
+            wheel = call;
+        }
+    }
+    if (player == nullptr || wheel == nullptr || !player->result || !wheel->result) {
+        return fallback;
+    }
+    return wheel->args[0].i != 0 && *wheel->result == *player->result;
+}
+
 std::string Str(int64_t value) { return std::to_string(value); }
 
 Violation CheckMenu(const char* name, const BaseMenu& menu) {
@@ -83,7 +105,9 @@ Violation InvariantChecker::CheckGlobals() const {
     }
     const int32_t handle = *plugin->notificationHandle;
     const int32_t ticks = *plugin->notificationTicksLeft;
-    if ((handle == -1) != (ticks == -1)) {
+    // A notification the game posted as -1 leaves its countdown set: there is nothing to remove.
+    const bool postedAsNone = handle == -1 && lastPosted == -1;
+    if ((handle == -1) != (ticks == -1) && !postedAsNone) {
         return Broken("notification-fields", "notificationHandle " + Str(handle) +
                                                  " with notificationTicksLeft " + Str(ticks) +
                                                  ": both -1 or both set");
@@ -110,6 +134,10 @@ Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
     for (std::size_t i = 0; i < events.size(); ++i) {
         const sim::FrameEvent& event = events[i];
         if (event.kind == sim::FrameEvent::Kind::NotificationPosted) {
+            counts.notificationsPosted += 1;
+            if (event.handle == -1) {
+                continue; // the game gave it no handle: the feed, not the plug-in, takes it off
+            }
             Posted posted;
             posted.text = event.text;
             posted.frame = frame;
@@ -117,7 +145,6 @@ Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
             // The banner is posted before the countdown of its frame, which then counts.
             posted.removedAfter = banner ? (drives ? kBannerSteps - 1 : kBannerSteps) : kConfirmationSteps;
             live[event.handle] = posted;
-            counts.notificationsPosted += 1;
             continue;
         }
         if (event.kind != sim::FrameEvent::Kind::NotificationRemoved) {
@@ -148,8 +175,12 @@ Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
                                                        Str(posted.drivingFrames) + " driving frames");
         }
     }
-    if (world.feed().size() > 1) {
-        return Broken("feed", Str(static_cast<int64_t>(world.feed().size())) + " notifications on the feed");
+    int64_t held = 0; // notifications with a handle the plug-in can remove them by
+    for (const sim::Notification& notification : world.feed()) {
+        held += notification.handle != -1 ? 1 : 0;
+    }
+    if (held > 1) {
+        return Broken("feed", Str(held) + " notifications on the feed");
     }
     const int32_t tracked = *plugin->notificationHandle;
     if (!live.empty() && live.begin()->first != tracked) {
@@ -167,9 +198,15 @@ Violation InvariantChecker::AfterFrame(sim::Session& session) {
     if (plugin == nullptr && !Bind(session, &violation)) {
         return violation;
     }
+    for (const sim::FrameEvent& event : session.world().events()) {
+        if (event.kind == sim::FrameEvent::Kind::NotificationPosted) {
+            lastPosted = event.handle;
+        }
+    }
     if (violation = CheckGlobals(); !violation.empty()) {
         return violation;
     }
+    drives = ToldDriving(session.trace().CallsIn(session.frame()), drives);
     counts.drivingFrames += drives ? 1 : 0;
     counts.menuOpenFrames += *plugin->menuOpen ? 1 : 0;
     const sim::World& world = session.world();

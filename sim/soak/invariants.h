@@ -31,7 +31,8 @@ struct Coverage {
 
 class InvariantChecker {
   public:
-    // Before each frame runs: whether the player drives in it, as the world has it.
+    // Before each frame runs: whether the player drives in it, as the world has it
+    // (what the frame's own answers say, once it has run, comes first).
     void BeforeFrame(const sim::World& world);
     // After the frame: the first invariant that does not hold, or none.
     Violation AfterFrame(sim::Session& session);
@@ -52,7 +53,8 @@ class InvariantChecker {
     const TestHook* plugin = nullptr; // the loaded plug-in's hook, once bound
     Coverage counts;
     bool drives = false;
-    std::map<int32_t, Posted> live; // the plug-in's notifications on the feed, by handle
+    int32_t lastPosted = 0;         // the handle the game gave the latest notification
+    std::map<int32_t, Posted> live; // the plug-in's notifications on the feed, by handle (-1: none kept)
 };
 
 } // namespace soak

@@ -43,7 +43,8 @@ int32_t Random::Between(int32_t low, int32_t high) {
     return static_cast<int32_t>(low + static_cast<int64_t>(Next() % span));
 }
 
-RandomPlay::RandomPlay(uint64_t seed) : random(seed) {
+RandomPlay::RandomPlay(uint64_t seedValue, PlayStyle playStyle)
+    : random(seedValue), seed(seedValue), style(playStyle) {
     peds.push_back({"player", -1, 0});
     handles.insert(1);
     models[kDefaultCar] = Kind::Car;
@@ -81,10 +82,25 @@ std::string RandomPlay::Setup() {
     for (int32_t i = random.Between(0, 2); i > 0; --i) {
         AddPed(out);
     }
+    if (style.variedGame) {
+        out += "vary " + std::to_string(static_cast<int32_t>(seed & 0x7FFFFFFFu)) + "\n";
+    }
     return out;
 }
 
 Step RandomPlay::Next() {
+    const bool driving = peds[0].vehicle >= 0 && peds[0].seat == -1;
+    if (pending.empty() && style.menuTours > 0 && driving && random.Below(1000) < style.menuTours) {
+        QueueMenuTour();
+    }
+    if (pending.empty() && style.habits > 0 && driving && random.Below(1000) < style.habits) {
+        QueueHabit();
+    }
+    if (!pending.empty()) {
+        Step step = pending.front();
+        pending.pop_front();
+        return step;
+    }
     Step step;
     touched.clear();
     const int32_t actions = random.Between(1, 3);
@@ -302,6 +318,75 @@ void RandomPlay::QueryResult(std::string& out) {
     const uint32_t upper = random.Chance(50) ? 0u : static_cast<uint32_t>(random.Next()) & 0xFFFFFF00u;
     out +=
         std::string("result ") + query + " " + std::to_string(static_cast<int32_t>(upper | lowByte)) + "\n";
+}
+
+void RandomPlay::QueueMenuTour() {
+    auto begin = [&](int32_t frames) -> std::string& {
+        touched.clear();
+        pending.push_back({"", frames});
+        return pending.back().commands;
+    };
+    auto tap = [&](int32_t control, int32_t frames) { Press(begin(frames), control, false); };
+    constexpr int32_t kSelect[] = {73, 76};
+    std::string& up = begin(1);
+    for (const int32_t control : {99, 85, 74, 27, 19, 80, 73, 76}) {
+        LetGo(up, control); // everything the walk presses is up first
+    }
+    std::string& open = begin(1);
+    Press(open, kModifier, true);
+    Press(open, kOpenMenu, false);
+    LetGo(begin(random.Between(1, 25)), kModifier);
+    for (int32_t round = random.Between(1, 3); round > 0; --round) {
+        for (int32_t tabs = random.Between(0, 9); tabs > 0; --tabs) {
+            tap(random.Chance(70) ? 74 : 85, random.Between(1, 3));
+        }
+        for (int32_t items = random.Between(0, 11); items > 0; --items) {
+            tap(random.Chance(80) ? 19 : 27, random.Between(1, 2));
+        }
+        tap(Pick(random, kSelect), random.Between(1, 3));
+        for (int32_t pushes = random.Between(0, 2); pushes > 0; --pushes) {
+            tap(random.Chance(50) ? 85 : 74, random.Between(1, 3));
+        }
+        if (random.Chance(60)) {
+            tap(80, random.Between(1, 3)); // back: the focus goes
+        }
+    }
+    tap(80, random.Between(1, 2));
+    tap(80, random.Between(5, 40)); // back again closes a menu still open
+}
+
+void RandomPlay::QueueHabit() {
+    auto begin = [&](int32_t frames) -> std::string& {
+        touched.clear();
+        pending.push_back({"", frames});
+        return pending.back().commands;
+    };
+    constexpr int32_t kExit = 75;
+    if (random.Chance(50)) {
+        // Signal, turn hard for about as long as a turn takes, straighten up.
+        constexpr int32_t kSignals[] = {68, 76, 73};
+        std::string& signal = begin(1);
+        LetGo(signal, kModifier);
+        std::string& combo = begin(1);
+        Press(combo, kModifier, true);
+        Press(combo, Pick(random, kSignals), false);
+        LetGo(begin(random.Between(1, 5)), kModifier);
+        const int32_t stick = Pick(random, kSteering);
+        begin(random.Between(19, 26)) +=
+            "axis " + std::to_string(stick) + " " + std::to_string(random.Between(170, 173)) + "\n";
+        begin(random.Between(1, 30)) += "axis " + std::to_string(stick) + " 127\n";
+        return;
+    }
+    // Out of the vehicle after a press of the exit button around the long press.
+    if (held.count(kExit) != 0) {
+        LetGo(begin(1), kExit);
+    }
+    Press(begin(random.Chance(70) ? random.Between(18, 22) : random.Between(1, 40)), kExit, true);
+    if (peds[0].vehicle >= 0) {
+        Unseat("player");
+        begin(1) += "leave\n";
+    }
+    LetGo(begin(random.Between(1, 20)), kExit);
 }
 
 void RandomPlay::KeyMessage(std::string& out) {

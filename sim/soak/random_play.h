@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -36,9 +37,21 @@ struct Step {
     int32_t frames = 1;
 };
 
+// How the play goes beyond its defaults (the soak's): the game's answers varied
+// from the seed (a vary line in the set-up, see docs/scenarios.md); walks through
+// the menu: opened, tabs and items stepped through, items selected and pushed
+// either way, closed again; and a driver's habits: a signalled turn with the
+// stick held around the hard-turn line, and getting out after a press of the exit
+// button just shorter or longer than the long press.
+struct PlayStyle {
+    bool variedGame = false;
+    uint32_t menuTours = 0; // of a thousand steps while the player drives, how many start a walk
+    uint32_t habits = 0;    // of a thousand steps while the player drives, how many start a habit
+};
+
 class RandomPlay {
   public:
-    explicit RandomPlay(uint64_t seed);
+    explicit RandomPlay(uint64_t seed, PlayStyle style = {});
 
     // The scene at the start: settings file, player, screen, first vehicles and peds.
     std::string Setup();
@@ -73,6 +86,8 @@ class RandomPlay {
     void Screen(std::string& out);
     void QueryResult(std::string& out);
     void KeyMessage(std::string& out);
+    void QueueMenuTour();
+    void QueueHabit();
     int32_t StepFrames();
 
     int32_t FreshHandle();
@@ -88,6 +103,9 @@ class RandomPlay {
     void LetGo(std::string& out, int32_t control);
 
     Random random;
+    uint64_t seed;
+    PlayStyle style;
+    std::deque<Step> pending; // the rest of a walk through the menu
     std::vector<VehicleMirror> vehicles;
     std::vector<PedMirror> peds; // peds[0] is the player
     std::set<int32_t> handles;   // taken entity handles

@@ -3,6 +3,7 @@
 #include "sim/soak/random_play.h"
 
 #include "sim/soak/random_tables.h"
+#include "sim/world/variation.h"
 
 #include <climits>
 
@@ -14,7 +15,10 @@ int32_t RandomPlay::FreshHandle() {
         const int32_t handle = roll < 40   ? random.Between(2, 64)
                                : roll < 50 ? INT32_MAX - random.Between(0, 3)
                                            : random.Between(1, INT32_MAX);
-        if (handles.insert(handle).second) {
+        // Vehicles that replace the player's take their handles from kReplacementHandles up.
+        const bool replacements =
+            handle >= sim::kReplacementHandles && handle < sim::kReplacementHandles + 0x10000;
+        if ((!style.variedGame || !replacements) && handles.insert(handle).second) {
             return handle;
         }
     }

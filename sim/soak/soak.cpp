@@ -378,7 +378,7 @@ PlayOutcome RunPlay(const Play& play, const std::string& pluginPath) {
 
 SoakResult Soak(const SoakOptions& options) {
     SoakResult result;
-    RandomPlay random(options.seed);
+    RandomPlay random(options.seed, options.style);
     Play play;
     play.setup = random.Setup();
     {

@@ -38,6 +38,7 @@ Play ParsePlay(std::string_view text);
 
 struct SoakOptions {
     uint64_t seed = 1;
+    PlayStyle style; // the soak's own play by default
     int64_t frames = 100000;
     std::string pluginPath = sim::DefaultPluginPath();
     bool minimize = true;

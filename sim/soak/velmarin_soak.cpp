@@ -2,7 +2,7 @@
 // checked after every frame.
 //
 //   velmarin-soak [--seed S] [--seeds N] [--frames F] [--out DIR] [--no-minimize]
-//                 [--minimize-seconds T] [--plugin PATH] [--quiet]
+//                 [--minimize-seconds T] [--plugin PATH] [--quiet] [--varied] [--menu-walks N] [--habits N]
 //   velmarin-soak --replay FILE [--plugin PATH]
 //   velmarin-soak --print [--seed S] [--frames F]
 //
@@ -10,7 +10,11 @@
 // it prints the seed, the frame and the invariant, writes a small scenario that
 // replays it (DIR/soak-seed-S.scn, DIR defaulting to the current directory) and
 // exits with 1. --replay runs such a file (or any scenario) with the same checks;
-// --print writes a seed's play as a scenario without running it.
+// --print writes a seed's play as a scenario without running it. --varied plays
+// against a game whose answers vary from the seed (a vary line); --menu-walks N
+// starts a walk through the menu in N of a thousand steps while the player drives;
+// --habits N a driver's habit (a signalled turn, getting out after an exit press
+// around the long press) in N of a thousand.
 #include "sim/soak/soak.h"
 
 #include <cstdio>
@@ -26,7 +30,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: velmarin-soak [--seed S] [--seeds N] [--frames F] [--out DIR] [--no-minimize]\n"
-                 "                     [--minimize-seconds T] [--plugin PATH] [--quiet]\n"
+                 "                     [--minimize-seconds T] [--plugin PATH] [--quiet] [--varied]\n"
+                 "                     [--menu-walks N] [--habits N]\n"
                  "       velmarin-soak --replay FILE [--plugin PATH]\n"
                  "       velmarin-soak --print [--seed S] [--frames F]\n");
     return 64;
@@ -88,6 +93,14 @@ int main(int argc, char** argv) {
             options.pluginPath = argv[++i];
         } else if (arg == "--replay" && hasValue) {
             replay = argv[++i];
+        } else if (arg == "--menu-walks" && hasValue && Number(argv[i + 1], &value) && value <= 1000) {
+            options.style.menuTours = static_cast<uint32_t>(value);
+            ++i;
+        } else if (arg == "--habits" && hasValue && Number(argv[i + 1], &value) && value <= 1000) {
+            options.style.habits = static_cast<uint32_t>(value);
+            ++i;
+        } else if (arg == "--varied") {
+            options.style.variedGame = true;
         } else if (arg == "--no-minimize") {
             options.minimize = false;
         } else if (arg == "--print") {
@@ -103,7 +116,7 @@ int main(int argc, char** argv) {
     }
 
     if (print) {
-        soak::RandomPlay random(options.seed);
+        soak::RandomPlay random(options.seed, options.style);
         soak::Play play;
         play.setup = random.Setup();
         while (play.Frames() < options.frames) {

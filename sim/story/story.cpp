@@ -85,6 +85,15 @@ void Story::Tell(int frame, const std::string& line) {
 
 void Story::TellWorldChanges(const FrameView& view) {
     const World& world = view.world;
+    // What the game did to the scene by itself comes before the seats it changed.
+    for (const FrameEvent& event : world.events()) {
+        if (event.kind == FrameEvent::Kind::PlayerPulledOut) {
+            Tell(view.frame, "the game pulls the player out of " + event.text);
+        } else if (event.kind == FrameEvent::Kind::VehicleReplaced) {
+            Tell(view.frame, "the game replaces " + event.text + " (handle " + std::to_string(event.was) +
+                                 ") with a new one (handle " + std::to_string(event.handle) + ")");
+        }
+    }
     for (const auto& [handle, ped] : world.allPeds()) {
         auto before = pedSeats.find(handle);
         const std::pair<int32_t, int32_t> was = before != pedSeats.end() ? before->second : std::pair{0, 0};
@@ -116,6 +125,9 @@ void Story::TellWorldChanges(const FrameView& view) {
             Tell(view.frame,
                  "radio skipped to the next track (" + std::to_string(world.radioSkips) + " skips)");
             break;
+        case FrameEvent::Kind::PlayerPulledOut:
+        case FrameEvent::Kind::VehicleReplaced:
+            break; // told above
         }
     }
     for (const auto& [handle, vehicle] : world.vehicles()) {

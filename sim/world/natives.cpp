@@ -23,15 +23,13 @@ Vehicle* TargetVehicle(NativeContext& c) { return c.world.FindVehicle(c.args.I(0
 
 bool InRange(int32_t index, int count) { return index >= 0 && index < count; }
 
-int32_t Flag(bool value) { return value ? 1 : 0; }
-
 // --- player and vehicle queries ----------------------------------------------------
 
 int32_t GetPlayerPed(NativeContext& c) { return c.world.playerPed(); }
 
 int32_t GetVehiclePedIsUsing(NativeContext& c) {
     const Ped* ped = c.world.FindPed(c.args.I(0));
-    return ped != nullptr ? ped->vehicle : 0;
+    return ped != nullptr ? c.world.VehicleUsedBy(*ped) : 0;
 }
 
 int32_t GetEntityModel(NativeContext& c) {
@@ -53,8 +51,12 @@ int32_t GetPedInVehicleSeat(NativeContext& c) {
     return seat != vehicle->seats.end() ? seat->second : 0;
 }
 
-int32_t IsThisModelAPlane(NativeContext& c) { return Flag(c.world.IsPlane(c.args.U(0))); }
-int32_t IsThisModelAHeli(NativeContext& c) { return Flag(c.world.IsHeli(c.args.U(0))); }
+int32_t IsThisModelAPlane(NativeContext& c) {
+    return c.world.BooleanAnswer(c.world.IsPlane(c.args.U(0)), "IsThisModelAPlane", c.args.U(0));
+}
+int32_t IsThisModelAHeli(NativeContext& c) {
+    return c.world.BooleanAnswer(c.world.IsHeli(c.args.U(0)), "IsThisModelAHeli", c.args.U(0));
+}
 
 // --- controls (the group, argument 0, is recorded but not modelled) ---------------
 
@@ -67,28 +69,30 @@ int32_t DisableControlAction(NativeContext& c) {
 
 int32_t IsDisabledControlJustPressed(NativeContext& c) {
     const Control* control = ControlOf(c);
-    return Flag(control != nullptr && control->justPressed);
+    return c.world.BooleanAnswer(control != nullptr && control->justPressed, "IsDisabledControlJustPressed",
+                                 c.args.U(1));
 }
 
 int32_t IsDisabledControlPressed(NativeContext& c) {
     const Control* control = ControlOf(c);
-    return Flag(control != nullptr && control->down);
+    return c.world.BooleanAnswer(control != nullptr && control->down, "IsDisabledControlPressed",
+                                 c.args.U(1));
 }
 
 int32_t IsControlPressed(NativeContext& c) {
     const Control* control = ControlOf(c);
-    return Flag(control != nullptr && control->down && !c.world.IsDisabled(c.args.I(1)));
+    return c.world.BooleanAnswer(control != nullptr && control->down && !c.world.IsDisabled(c.args.I(1)),
+                                 "IsControlPressed", c.args.U(1));
 }
 
 int32_t IsControlJustPressed(NativeContext& c) {
     const Control* control = ControlOf(c);
-    return Flag(control != nullptr && control->justPressed && !c.world.IsDisabled(c.args.I(1)));
+    return c.world.BooleanAnswer(control != nullptr && control->justPressed &&
+                                     !c.world.IsDisabled(c.args.I(1)),
+                                 "IsControlJustPressed", c.args.U(1));
 }
 
-int32_t GetControlValue(NativeContext& c) {
-    const Control* control = ControlOf(c);
-    return control != nullptr ? control->value : kControlRest;
-}
+int32_t GetControlValue(NativeContext& c) { return c.world.ControlValue(c.args.I(1)); }
 
 // --- time, radio, textures, screen -----------------------------------------------
 
@@ -112,7 +116,10 @@ int32_t ReleaseStreamedTextureDict(NativeContext& c) {
     return 0;
 }
 
-int32_t HasStreamedTextureDictLoaded(NativeContext& c) { return Flag(c.world.DictionaryLoaded(c.args.S(0))); }
+int32_t HasStreamedTextureDictLoaded(NativeContext& c) {
+    return c.world.BooleanAnswer(c.world.DictionaryLoaded(c.args.S(0)), "HasStreamedTextureDictLoaded",
+                                 TextWord(c.args.S(0)));
+}
 
 int32_t GetScreenResolution(NativeContext& c) {
     *c.args.P(0) = c.world.screenWidth;
@@ -125,27 +132,31 @@ int32_t GetScreenResolution(NativeContext& c) {
 int32_t IsVehicleNeonLightEnabled(NativeContext& c) {
     const Vehicle* vehicle = TargetVehicle(c);
     const int32_t index = c.args.I(1);
-    return Flag(vehicle != nullptr && InRange(index, kNeons) && vehicle->state.neon[index]);
+    return c.world.LowByteAnswer(vehicle != nullptr && InRange(index, kNeons) && vehicle->state.neon[index],
+                                 "IsVehicleNeonLightEnabled", c.args.U(0), c.args.U(1));
 }
 
 int32_t IsVehicleSirenOn(NativeContext& c) {
     const Vehicle* vehicle = TargetVehicle(c);
-    return Flag(vehicle != nullptr && vehicle->state.siren);
+    return c.world.LowByteAnswer(vehicle != nullptr && vehicle->state.siren, "IsVehicleSirenOn", c.args.U(0));
 }
 
 int32_t IsVehicleSearchlightOn(NativeContext& c) {
     const Vehicle* vehicle = TargetVehicle(c);
-    return Flag(vehicle != nullptr && vehicle->state.searchLight);
+    return c.world.LowByteAnswer(vehicle != nullptr && vehicle->state.searchLight, "IsVehicleSearchlightOn",
+                                 c.args.U(0));
 }
 
 int32_t IsVehicleStopped(NativeContext& c) {
     const Vehicle* vehicle = TargetVehicle(c);
-    return Flag(vehicle != nullptr && vehicle->state.stopped);
+    return c.world.BooleanAnswer(vehicle != nullptr && vehicle->state.stopped, "IsVehicleStopped",
+                                 c.args.U(0));
 }
 
 int32_t IsVehicleModel(NativeContext& c) {
     const Vehicle* vehicle = TargetVehicle(c);
-    return Flag(vehicle != nullptr && vehicle->model == c.args.U(1));
+    return c.world.BooleanAnswer(vehicle != nullptr && vehicle->model == c.args.U(1), "IsVehicleModel",
+                                 c.args.U(0), c.args.U(1));
 }
 
 // --- text and sprites --------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "sim/world/world.h"
 
+#include <climits>
+
 namespace sim {
 
 const char* KindName(VehicleKind kind) {
@@ -90,6 +92,7 @@ bool World::SeatPed(int32_t pedHandle, int32_t vehicleHandle, int32_t seat, std:
     vehicle->seats[seat] = pedHandle;
     ped->vehicle = vehicleHandle;
     ped->seat = seat;
+    ped->seatedAfterFrame = currentFrame;
     return true;
 }
 
@@ -163,6 +166,103 @@ void World::BeginFrame(int frame) {
     currentFrame = frame;
     frameEvents.clear();
     currentDraws.clear();
+    if (variation.On(kVaryPullOut | kVaryReplace)) {
+        VaryScene();
+    }
+}
+
+// Between two frames the game may pull the player out of the seat (no exit button),
+// or put a new vehicle in the place of the player's: the same name and model, a
+// new handle, fresh state, everyone in the same seats.
+void World::VaryScene() {
+    Ped& player = peds.at(playerHandle);
+    Vehicle* vehicle = FindVehicle(player.vehicle);
+    if (vehicle == nullptr) {
+        return;
+    }
+    const uint64_t draw = variation.Draw(TextWord("scene"), static_cast<uint64_t>(currentFrame));
+    if (variation.On(kVaryPullOut) && draw % 1000 < 2) {
+        frameEvents.push_back({FrameEvent::Kind::PlayerPulledOut, vehicle->handle, vehicle->name, 0});
+        UnseatPed(playerHandle);
+        return;
+    }
+    if (!variation.On(kVaryReplace) || (draw >> 20) % 1000 >= 1) {
+        return;
+    }
+    int32_t handle = kReplacementHandles + replacements;
+    while (HandleInUse(handle)) {
+        ++handle;
+    }
+    replacements = handle - kReplacementHandles + 1;
+    Vehicle replacement;
+    replacement.name = vehicle->name;
+    replacement.handle = handle;
+    replacement.model = vehicle->model;
+    replacement.seats = vehicle->seats;
+    const int32_t old = vehicle->handle;
+    vehicleTable.erase(old);
+    for (const auto& [seat, ped] : replacement.seats) {
+        if (Ped* p = FindPed(ped)) {
+            p->vehicle = handle;
+        }
+    }
+    frameEvents.push_back({FrameEvent::Kind::VehicleReplaced, handle, replacement.name, old});
+    vehicleTable[handle] = std::move(replacement);
+}
+
+int32_t World::BooleanAnswer(bool value, const char* native, uint64_t where, uint64_t more) const {
+    if (!value || !variation.On(kVaryBooleans)) {
+        return value ? 1 : 0;
+    }
+    // The same question gets the same answer for a while (128 frames).
+    return Variation::TrueWord(
+        variation.Draw(TextWord(native), where, more, static_cast<uint64_t>(currentFrame >> 7)));
+}
+
+int32_t World::LowByteAnswer(bool value, const char* native, uint64_t where, uint64_t more) const {
+    if (!variation.On(kVaryBooleans)) {
+        return value ? 1 : 0;
+    }
+    return Variation::LowByteAnswer(
+        value, variation.Draw(TextWord(native), where, more, static_cast<uint64_t>(currentFrame >> 7)));
+}
+
+int32_t World::VehicleUsedBy(const Ped& ped) const {
+    if (ped.vehicle == 0 || !variation.On(kVaryVehicleZero)) {
+        return ped.vehicle;
+    }
+    // Up to three frames after taking a seat, and a frame now and then, the game
+    // has the ped in no vehicle yet.
+    const uint64_t settle = variation.Draw(TextWord("getting in"), static_cast<uint32_t>(ped.handle),
+                                           static_cast<uint64_t>(ped.seatedAfterFrame)) %
+                            4;
+    if (currentFrame - ped.seatedAfterFrame <= static_cast<int>(settle)) {
+        return 0;
+    }
+    const uint64_t blip = variation.Draw(TextWord("no vehicle"), static_cast<uint64_t>(currentFrame));
+    return blip % 100 < 2 ? 0 : ped.vehicle;
+}
+
+int32_t World::ControlValue(int32_t control) const {
+    const Control* c = FindControl(control);
+    const int32_t value = c != nullptr ? c->value : kControlRest;
+    if (!variation.On(kVaryControls)) {
+        return value;
+    }
+    // In one block of 64 frames in four, the stick goes to an end for a few frames.
+    const uint64_t draw = variation.Draw(TextWord("stick"), static_cast<uint32_t>(control),
+                                         static_cast<uint64_t>(currentFrame >> 6));
+    if (draw % 4 != 0) {
+        return value;
+    }
+    const int offset = static_cast<int>((draw >> 8) % 64);
+    const int length = 1 + static_cast<int>((draw >> 16) % 24);
+    const int at = currentFrame & 63;
+    if (at < offset || at >= offset + length) {
+        return value;
+    }
+    constexpr int32_t kEnds[] = {0, 254, 255};
+    return kEnds[(draw >> 24) % 3];
 }
 
 void World::EndFrame() {
@@ -175,6 +275,14 @@ void World::EndFrame() {
         if (control.releaseAtFrameEnd) {
             control.down = false;
             control.releaseAtFrameEnd = false;
+        }
+    }
+    // A notification nobody can remove (its handle -1) leaves the feed by itself.
+    for (auto it = notifications.begin(); it != notifications.end();) {
+        if (it->handle == -1 && currentFrame - it->postedFrame >= kUnheldNotificationFrames) {
+            it = notifications.erase(it);
+        } else {
+            ++it;
         }
     }
     for (auto& [name, dictionary] : dictionaries) {
@@ -264,7 +372,14 @@ void World::RequestDictionary(const std::string& name) {
         return;
     }
     auto delay = textureDelays.find(name);
-    const int frames = delay != textureDelays.end() ? delay->second : defaultTextureDelay;
+    int frames = delay != textureDelays.end() ? delay->second : defaultTextureDelay;
+    if (variation.On(kVaryTextures)) {
+        const uint64_t draw = variation.Draw(TextWord("texture"), TextWord(name.c_str()),
+                                             static_cast<uint64_t>(dictionaryRequests[name]++));
+        const uint32_t roll = static_cast<uint32_t>(draw % 10);
+        const int later = static_cast<int>((draw >> 8) % 540);
+        frames = roll < 4 ? 0 : roll < 7 ? 1 + later % 60 : roll < 9 ? 61 + later : -1;
+    }
     dictionary.requested = true;
     dictionary.framesLeft = frames;
     dictionary.loaded = frames == 0;
@@ -356,7 +471,7 @@ std::string World::PostNotification(int32_t* handle) {
                                                   : "no BeginNotification(\"STRING\") before it";
     }
     Notification posted;
-    posted.handle = nextNotification++;
+    posted.handle = NotificationHandle();
     posted.text = component;
     posted.postedFrame = currentFrame;
     notifications.push_back(posted);
@@ -366,6 +481,44 @@ std::string World::PostNotification(int32_t* handle) {
     componentAdded = false;
     component.clear();
     return "";
+}
+
+// The next notification's handle: counting up from 1, or when notifications vary
+// -1 (none) now and then, or a large one.
+int32_t World::NotificationHandle() {
+    const int32_t counted = nextNotification++;
+    if (!variation.On(kVaryNotifications)) {
+        return counted;
+    }
+    const uint64_t draw =
+        variation.Draw(TextWord("notification"), static_cast<uint64_t>(notificationsPosted++));
+    const int32_t small = static_cast<int32_t>((draw >> 8) % 4096);
+    int32_t handle = counted;
+    switch (draw % 10) {
+    case 0:
+    case 1:
+        return -1;
+    case 2:
+        handle = INT32_MAX - small;
+        break;
+    case 3:
+        handle = INT32_MIN + small;
+        break;
+    case 4:
+        handle = 0x40000000 + small * 4099;
+        break;
+    case 5:
+        handle = -2 - small;
+        break;
+    default:
+        break;
+    }
+    for (const Notification& live : notifications) {
+        if (live.handle == handle) {
+            return counted; // a handle on the feed is not given twice
+        }
+    }
+    return handle;
 }
 
 void World::RemoveNotification(int32_t handle) {

@@ -4,6 +4,8 @@
 // Portable C++: no platform code here.
 #pragma once
 
+#include "sim/world/variation.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -22,6 +24,8 @@ constexpr int kWindows = 4;
 constexpr int kNeons = 4;
 constexpr int32_t kDriverSeat = -1;
 constexpr int32_t kControlRest = 127;
+// A notification posted with the handle -1 cannot be removed; the feed lets it go after this.
+constexpr int kUnheldNotificationFrames = 300;
 
 struct Door {
     bool open = false;
@@ -62,6 +66,7 @@ struct Ped {
     uint32_t model = 0;
     int32_t vehicle = 0; // the vehicle the ped is using, 0 on foot
     int32_t seat = 0;
+    int seatedAfterFrame = 0; // the frame that had run when the ped took the seat
 };
 
 struct Control {
@@ -124,10 +129,17 @@ struct TextureDictionary {
 
 // Things that happened in a frame that are not visible as state afterwards.
 struct FrameEvent {
-    enum class Kind { NotificationPosted, NotificationRemoved, RadioSkipped };
+    enum class Kind {
+        NotificationPosted,
+        NotificationRemoved,
+        RadioSkipped,
+        PlayerPulledOut,
+        VehicleReplaced
+    };
     Kind kind;
-    int32_t handle = 0;
-    std::string text;
+    int32_t handle = 0; // the notification; the vehicle the player was pulled out of; the replacement
+    std::string text;   // the notification's; the vehicle's name
+    int32_t was = 0;    // the vehicle a replacement took the place of
 };
 
 class World {
@@ -202,6 +214,16 @@ class World {
     // Results a scenario forces for a native, by name, in place of the world's
     // answer (the raw 32 bits the plug-in receives).
     std::map<std::string, int32_t> forcedResults;
+    // The answers the game is free to give, varied from a seed (off at first).
+    Variation variation;
+    // A boolean answer, varied within its meaning when booleans vary: WHERE says
+    // which question it answers (the native and its arguments).
+    int32_t BooleanAnswer(bool value, const char* native, uint64_t where = 0, uint64_t more = 0) const;
+    int32_t LowByteAnswer(bool value, const char* native, uint64_t where = 0, uint64_t more = 0) const;
+    // The vehicle a ped is using, as the game answers: none while still getting in.
+    int32_t VehicleUsedBy(const Ped& ped) const;
+    // A control's value, as the game answers: flicked to either end now and then.
+    int32_t ControlValue(int32_t control) const;
 
     // --- what the natives do (natives.cpp calls these) -------------------------
     void Disable(int32_t control) { disabledNow.insert(control); }
@@ -243,8 +265,14 @@ class World {
     DrawList currentDraws;
     DrawList lastDraws;
 
+    void VaryScene();
+    int32_t NotificationHandle();
+
     std::vector<Notification> notifications;
     int32_t nextNotification = 1;
+    int32_t notificationsPosted = 0;
+    std::map<std::string, int32_t> dictionaryRequests;
+    int32_t replacements = 0;
     std::vector<FrameEvent> frameEvents;
     int currentFrame = 0;
 };

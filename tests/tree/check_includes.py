@@ -27,7 +27,7 @@ import sys
 
 # The stand-in host's folders, lowest first: a folder may include its own headers
 # and those of the folders before it.
-LAYERS = ["files", "gamepad", "world", "trace", "story", "host", "scenario", "render", "soak", "handout", "app"]
+LAYERS = ["files", "gamepad", "world", "trace", "story", "host", "scenario", "render", "soak", "lock", "handout", "app"]
 PLUGIN = {"host", "controls", "menu", "settings", "vehicle"}  # src/'s subsystems
 # What each part of the tree may include, besides files beside the including file.
 MAY_INCLUDE = {
