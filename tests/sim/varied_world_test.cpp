@@ -23,7 +23,7 @@ int32_t Call(World& world, const char* name, std::initializer_list<uint64_t> slo
     const sim::NativeInfo* native = sim::FindNativeByName(name);
     EXPECT_NE(native, nullptr) << name;
     std::vector<uint64_t> values(slots);
-    sim::NativeArgs args(values.data(), static_cast<int>(values.size()));
+    sim::NativeArgs args(values.data());
     sim::NativeContext context{world, args, {}};
     const int32_t result = native->handler(context);
     EXPECT_EQ(context.error, "") << name;
