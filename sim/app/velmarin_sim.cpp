@@ -211,8 +211,7 @@ int main(int argc, char** argv) {
         std::cerr << failure << "\n";
     }
     int status = 0;
-    if (!result.error.empty() &&
-        !(writeFailed && result.error.find("could not be written") != std::string::npos)) {
+    if (!result.error.empty() && !(writeFailed && result.stopKind == sim::StopKind::OutputWrite)) {
         std::cerr << kProgram << ": " << result.error << "\n";
         status = 2;
     } else if (!result.failures.empty()) {

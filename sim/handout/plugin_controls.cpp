@@ -1,5 +1,6 @@
 #include "sim/handout/plugin_controls.h"
 
+#include "sim/scenario/plugin_globals.h"
 #include "sim/scenario/session.h"
 
 #include "controls/control_bindings.h"
@@ -89,7 +90,7 @@ bool Failed(const Session& session, std::string* error) {
 bool ReadBindings(const char* settings, ControlBindings* bindings, std::string* error) {
     Session session;
     session.Execute(std::string(settings) + kDriving, "bindings");
-    const TestHook* plugin = CallTestHook(session.Symbol(kTestHookName));
+    const TestHook* plugin = CallTestHook(sim::Symbol(session, kTestHookName));
     if (Failed(session, error)) {
         return false;
     }

@@ -1,5 +1,7 @@
 #include "sim/soak/invariants.h"
 
+#include "sim/scenario/plugin_globals.h"
+
 // The plug-in's state through its test hook, with the menu objects' layout, from
 // the plug-in's own headers.
 #include "host/test_hook.h"
@@ -64,7 +66,7 @@ void InvariantChecker::BeforeFrame(const sim::World& world) {
 }
 
 bool InvariantChecker::Bind(sim::Session& session, Violation* missing) {
-    plugin = CallTestHook(session.Symbol(kTestHookName));
+    plugin = CallTestHook(sim::Symbol(session, kTestHookName));
     if (plugin == nullptr) {
         *missing = Broken("globals", std::string("the plug-in exports no ") + kTestHookName);
     }
