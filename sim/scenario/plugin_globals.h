@@ -3,7 +3,8 @@
 //
 //   sim::Session session;
 //   session.Execute("vehicle car kind car\nenter car driver\nrun 1\n");
-//   EXPECT_EQ(*sim::Global<int32_t>(session, "currentVehicle"), session.world().FindVehicleByName("car")->handle);
+//   EXPECT_EQ(*sim::Global<int32_t>(session, "currentVehicle"),
+//             session.world().FindVehicleByName("car")->handle);
 #pragma once
 
 #include "sim/scenario/session.h"
