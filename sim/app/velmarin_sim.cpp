@@ -73,17 +73,20 @@ std::string Collision(const fs::path& output, const std::string& outputWhat,
     return "";
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    sim::InstallExitCleanup();
+// What the command line asks for.
+struct CommandLine {
     sim::SessionOptions options;
-    options.boundedMemory = true;
     std::string tracePath;
     fs::path picturesDir;
     fs::path texturesDir;
     std::string scenario;
     bool quiet = false;
+};
+
+// 0 with *command filled in, or the exit status of a command line that cannot run.
+int ParseCommandLine(int argc, char** argv, CommandLine* command) {
+    sim::SessionOptions& options = command->options;
+    options.boundedMemory = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string text;
@@ -96,25 +99,25 @@ int main(int argc, char** argv) {
                 return Usage(arg + " needs " + (file ? "a file" : "a folder") + " after it");
             }
             if (arg == "--trace") {
-                tracePath = text;
+                command->tracePath = text;
             } else if (arg == "--plugin") {
                 options.pluginPath = text;
             } else if (arg == "--pictures") {
-                picturesDir = fs::absolute(text);
+                command->picturesDir = fs::absolute(text);
             } else {
-                texturesDir = fs::absolute(text);
+                command->texturesDir = fs::absolute(text);
             }
         } else if (arg == "--quiet") {
-            quiet = true;
+            command->quiet = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage("unknown option " + arg);
-        } else if (scenario.empty()) {
-            scenario = arg;
+        } else if (command->scenario.empty()) {
+            command->scenario = arg;
         } else {
-            return Usage("one scenario per run, not " + scenario + " and " + arg);
+            return Usage("one scenario per run, not " + command->scenario + " and " + arg);
         }
     }
-    if (scenario.empty()) {
+    if (command->scenario.empty()) {
         return Usage("no scenario given");
     }
     if (options.pluginPath.empty()) {
@@ -122,87 +125,65 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.pluginPath = fs::absolute(options.pluginPath).string();
-    if (picturesDir.empty()) {
-        picturesDir =
-            tracePath.empty() ? fs::absolute("pictures") : fs::absolute(tracePath).parent_path() / "pictures";
+    if (command->picturesDir.empty()) {
+        command->picturesDir = command->tracePath.empty()
+                                   ? fs::absolute("pictures")
+                                   : fs::absolute(command->tracePath).parent_path() / "pictures";
     }
+    return 0;
+}
 
-    sim::OutputFile story;
-    story.Adopt(stdout, "the story to stdout");
-    if (!quiet) {
-        options.storyOut = &story.stream();
-    }
-    sim::OutputFile trace(sim::CleanupSlot::TemporaryTrace);
-    if (!tracePath.empty()) {
-        options.traceOut = &trace.stream();
-    }
-#if defined(VELMARIN_PICTURES)
-    sim::render::PngPictures pictures(picturesDir, texturesDir);
-    options.pictureWriter = &pictures;
-#endif
-
-    sim::Session session(options);
-    if (!session.stopped()) {
-        session.LoadFile(scenario);
-    }
-    if (session.stopped()) {
-        std::cerr << kProgram << ": " << session.error() << "\n";
-        return 2;
-    }
-
-    // Every file the run reads, before anything is written.
+// "" or the refusal of an output that names a file the run reads: every file the
+// run reads is known from the scenario before anything is written.
+std::string RefusedOutput(const CommandLine& command, const sim::Session& session) {
+    const std::string& scenario = command.scenario;
     std::vector<Input> inputs{{scenario, "the scenario " + scenario},
-                              {options.pluginPath, "the plug-in " + options.pluginPath}};
+                              {command.options.pluginPath, "the plug-in " + command.options.pluginPath}};
     const sim::ScenarioPlan plan = sim::ReadAhead(session.loadedText());
     for (const sim::NamedPath& file : plan.settingsFiles) {
         inputs.push_back({session.Resolve(file.path), "the settings file " + file.path + " (" + scenario +
                                                           ":" + std::to_string(file.line) + ")"});
     }
-    std::string refusal = tracePath.empty() ? "" : Collision(tracePath, "the trace file", inputs);
+    std::string refusal =
+        command.tracePath.empty() ? "" : Collision(command.tracePath, "the trace file", inputs);
 #if defined(VELMARIN_PICTURES)
     for (const sim::NamedPath& picture : plan.pictures) {
         if (refusal.empty()) {
-            refusal =
-                Collision((picturesDir / (picture.path + ".png")).lexically_normal(), "the picture", inputs);
+            refusal = Collision((command.picturesDir / (picture.path + ".png")).lexically_normal(),
+                                "the picture", inputs);
         }
     }
 #endif
-    if (!refusal.empty()) {
-        std::cerr << kProgram << ": " << refusal << "\n";
-        return 64;
+    return refusal;
+}
+
+// The trace goes into place only for a run that went through to its last line
+// (all expectations met or not): one that stopped half-way (status 2) leaves the
+// file that was there. Gives the outputs' errors, one each.
+std::vector<std::string> SettleTrace(const CommandLine& command, const sim::RunResult& result,
+                                     sim::OutputFile& trace, const sim::OutputFile& story) {
+    std::vector<std::string> outputErrors;
+    if (command.tracePath.empty()) {
+        return outputErrors;
     }
     std::string problem;
-    if (!tracePath.empty() && !trace.Open(tracePath, &problem)) {
-        std::cerr << kProgram << ": " << problem << "\n";
-        return 2;
+    if (!trace.ok()) {
+        outputErrors.push_back(trace.error());
+        trace.Abandon();
+    } else if (!result.error.empty() || !story.ok()) {
+        trace.Abandon();
+    } else if (!trace.Commit(&problem)) {
+        outputErrors.push_back(problem);
     }
+    return outputErrors;
+}
 
-    session.Execute(session.loadedText(), scenario);
-    sim::RunResult result = session.TakeResult();
-
-    // The outputs first: a run whose trace or story was not written has failed,
-    // whatever its expectations said. The trace goes into place only for a run
-    // that went through to its last line (all expectations met or not): one that
-    // stopped half-way (status 2) leaves the file that was there.
-#if defined(VELMARIN_PICTURES)
-    if (!quiet) {
-        for (const fs::path& file : pictures.written()) {
-            story.stream() << "velmarin-sim: picture " << file.string() << "\n";
-        }
-    }
-#endif
-    story.stream().flush();
-    std::vector<std::string> outputErrors;
-    if (!tracePath.empty()) {
-        if (!trace.ok()) {
-            outputErrors.push_back(trace.error());
-            trace.Abandon();
-        } else if (!result.error.empty() || !story.ok()) {
-            trace.Abandon();
-        } else if (!trace.Commit(&problem)) {
-            outputErrors.push_back(problem);
-        }
-    }
+// The verdict on standard error (and, for a run that went through, on the
+// story's last line), and the exit status. A run whose trace or story was not
+// written has failed, whatever its expectations said; its stop for that output
+// is told by the output's own error.
+int Verdict(const CommandLine& command, const sim::RunResult& result, sim::OutputFile& story,
+            std::vector<std::string> outputErrors) {
     if (!story.ok()) {
         outputErrors.push_back(story.error());
     }
@@ -218,10 +199,11 @@ int main(int argc, char** argv) {
         std::cerr << kProgram << ": " << result.failures.size() << " expectation"
                   << (result.failures.size() == 1 ? "" : "s") << " failed\n";
         status = 1;
-    } else if (!quiet && !writeFailed) {
-        story.stream() << "velmarin-sim: " << scenario << ": " << result.frames()
+    } else if (!command.quiet && !writeFailed) {
+        story.stream() << "velmarin-sim: " << command.scenario << ": " << result.frames()
                        << " frames, every expectation met\n";
     }
+    std::string problem;
     if (!story.Commit(&problem) &&
         std::find(outputErrors.begin(), outputErrors.end(), problem) == outputErrors.end()) {
         outputErrors.push_back(problem);
@@ -231,4 +213,59 @@ int main(int argc, char** argv) {
         status = 2;
     }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    sim::InstallExitCleanup();
+    CommandLine command;
+    if (const int status = ParseCommandLine(argc, argv, &command); status != 0) {
+        return status;
+    }
+    sim::SessionOptions options = command.options;
+    sim::OutputFile story;
+    story.Adopt(stdout, "the story to stdout");
+    if (!command.quiet) {
+        options.storyOut = &story.stream();
+    }
+    sim::OutputFile trace(sim::CleanupSlot::TemporaryTrace);
+    if (!command.tracePath.empty()) {
+        options.traceOut = &trace.stream();
+    }
+#if defined(VELMARIN_PICTURES)
+    sim::render::PngPictures pictures(command.picturesDir, command.texturesDir);
+    options.pictureWriter = &pictures;
+#endif
+
+    sim::Session session(options);
+    if (!session.stopped()) {
+        session.LoadFile(command.scenario);
+    }
+    if (session.stopped()) {
+        std::cerr << kProgram << ": " << session.error() << "\n";
+        return 2;
+    }
+    const std::string refusal = RefusedOutput(command, session);
+    if (!refusal.empty()) {
+        std::cerr << kProgram << ": " << refusal << "\n";
+        return 64;
+    }
+    std::string problem;
+    if (!command.tracePath.empty() && !trace.Open(command.tracePath, &problem)) {
+        std::cerr << kProgram << ": " << problem << "\n";
+        return 2;
+    }
+
+    session.Execute(session.loadedText(), command.scenario);
+    const sim::RunResult result = session.TakeResult();
+#if defined(VELMARIN_PICTURES)
+    if (!command.quiet) {
+        for (const fs::path& file : pictures.written()) {
+            story.stream() << "velmarin-sim: picture " << file.string() << "\n";
+        }
+    }
+#endif
+    story.stream().flush();
+    return Verdict(command, result, story, SettleTrace(command, result, trace, story));
 }
