@@ -132,6 +132,13 @@ Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
             posted.drivingFrames += 1;
         }
     }
+    const Violation events = FollowFeedEvents(world, frame);
+    return !events.empty() ? events : CheckNotificationsLeft(world);
+}
+
+// The frame's posts and removals: each removal at the end of its countdown, of a
+// notification the soak saw posted.
+Violation InvariantChecker::FollowFeedEvents(const sim::World& world, int frame) {
     const std::vector<sim::FrameEvent>& events = world.events();
     for (std::size_t i = 0; i < events.size(); ++i) {
         const sim::FrameEvent& event = events[i];
@@ -170,6 +177,12 @@ Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
         }
         live.erase(it);
     }
+    return {};
+}
+
+// What stays on the feed: nothing past its countdown, at most one notification
+// the plug-in can remove, and that one the plug-in's own.
+Violation InvariantChecker::CheckNotificationsLeft(const sim::World& world) const {
     for (const auto& [handle, posted] : live) {
         if (posted.drivingFrames >= posted.removedAfter) {
             return Broken("notification-lifetime", "\"" + posted.text + "\" (posted in frame " +
