@@ -19,7 +19,7 @@ class GameFolder {
     GameFolder& operator=(const GameFolder&) = delete;
 
     // Makes the folder, named after this process and held by it while the run
-    // lasts; first removes the folders of runs whose process is gone.
+    // lasts; the first in a process removes the folders of runs whose process is gone.
     bool Create(std::string* error);
     const std::filesystem::path& path() const { return folder; }
 
