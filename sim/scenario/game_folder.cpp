@@ -3,8 +3,9 @@
 #include "sim/files/input_file.h"
 #include "sim/files/platform.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -40,13 +41,6 @@ long GameFolderOwner(const std::string& name) {
         }
     }
     return pid;
-}
-
-std::string ReadFile(const fs::path& path, bool* ok) {
-    std::string bytes;
-    std::string ignored;
-    *ok = ReadInputFile(path, &bytes, &ignored);
-    return bytes;
 }
 
 } // namespace
@@ -98,17 +92,40 @@ bool GameFolder::Create(std::string* error) {
     return false;
 }
 
-bool GameFolder::WriteSettings(std::string* error) const {
+bool GameFolder::AddSettings(const std::string& bytes, std::string* error) {
+    if (bytes.size() > kMaxInputBytes - settingsBytes.size()) {
+        *error = "the settings file would be larger than " + std::to_string(kMaxInputBytes >> 20) +
+                 " MiB: " + std::to_string(bytes.size()) + " bytes more on top of " +
+                 std::to_string(settingsBytes.size());
+        return false;
+    }
+    settingsBytes += bytes;
+    haveSettings = true;
+    return true;
+}
+
+bool GameFolder::WriteSettings(std::string* error) {
     if (!haveSettings) {
         return true;
     }
-    std::ofstream out(folder / kSettingsFileName, std::ios::binary);
-    out << settingsBytes;
-    out.close();
-    if (!out) {
-        *error = "cannot write the settings file into the game folder " + folder.string();
+    errno = 0;
+    std::FILE* out = CreateNewFile(folder / kSettingsFileName);
+    bool ok = out != nullptr &&
+              std::fwrite(settingsBytes.data(), 1, settingsBytes.size(), out) == settingsBytes.size();
+    int reason = errno;
+    if (out != nullptr) {
+        errno = 0;
+        if (std::fclose(out) != 0 && ok) {
+            ok = false;
+            reason = errno;
+        }
+    }
+    if (!ok) {
+        *error = "cannot write the settings file into the game folder " + folder.string() + ": " +
+                 (reason != 0 ? std::strerror(reason) : "a write failed");
         return false;
     }
+    settingsWritten = true;
     return true;
 }
 
@@ -123,10 +140,15 @@ std::vector<std::string> GameFolder::Changes(const fs::path& installedPlugin) co
             changes.push_back("the plug-in left " + entry.path().filename().string() + " in the game folder");
         }
     }
-    if (haveSettings) {
-        bool ok = false;
-        const std::string now = ReadFile(folder / kSettingsFileName, &ok);
-        if (!ok || now != settingsBytes || !fs::exists(folder / kSettingsFileName)) {
+    if (settingsWritten) {
+        const fs::path settings = folder / kSettingsFileName;
+        std::string now;
+        std::string problem;
+        std::error_code gone;
+        const bool there = fs::exists(fs::symlink_status(settings, gone));
+        if (there && !ReadInputFile(settings, &now, &problem)) {
+            changes.push_back("cannot read the settings file back from the game folder: " + problem);
+        } else if (!there || now != settingsBytes) {
             changes.push_back("the plug-in changed or removed the settings file");
         }
     }

@@ -23,12 +23,11 @@ class GameFolder {
     bool Create(std::string* error);
     const std::filesystem::path& path() const { return folder; }
 
-    void AddSettings(const std::string& bytes) {
-        settingsBytes += bytes;
-        haveSettings = true;
-    }
+    // Adds to the settings file the plug-in finds in the folder. False, with the
+    // reason in *error, once the file would pass kMaxInputBytes.
+    bool AddSettings(const std::string& bytes, std::string* error);
     // Writes the settings file, if the scenario gave one, before the plug-in starts.
-    bool WriteSettings(std::string* error) const;
+    bool WriteSettings(std::string* error);
     // What the plug-in left in the folder or did to the settings file, one
     // message each; `installedPlugin` is the plug-in itself, installed there for
     // the run (Windows).
@@ -41,6 +40,7 @@ class GameFolder {
     long lock = -1;
     std::string settingsBytes;
     bool haveSettings = false;
+    bool settingsWritten = false; // the settings file went into the folder whole
 };
 
 // Game folders are "velmarin-game-PID-RANDOM" under the temporary directory.

@@ -4,8 +4,10 @@
 #include "sim/scenario/lexer.h"
 #include "sim/scenario/read_ahead.h"
 
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -48,14 +50,26 @@ void RunPlan::Plan(std::string_view text, Session& session, Trace& trace, CallWa
         trace.Watch(watcher);
     }
     tallies.clear();
+    ownTallies.clear();
+    tallyBoard.Clear();
+    trace.Watch(&tallyBoard);
     const std::vector<std::string_view> lines = SplitLines(text);
+    // Lines that count the same calls over the same frames share one total.
+    std::map<std::pair<bool, std::string>, CallTally*> byPattern;
     auto add = [&](int number, bool perRun) {
+        std::string pattern;
         std::unique_ptr<CallTally> tally =
-            MakeCallTally(session, lines[static_cast<std::size_t>(number - 1)], perRun);
-        if (tally != nullptr) {
-            trace.Watch(tally.get());
-            tallies[number] = std::move(tally);
+            MakeCallTally(session, lines[static_cast<std::size_t>(number - 1)], perRun, &pattern);
+        if (tally == nullptr) {
+            return;
         }
+        CallTally*& same = byPattern[{perRun, pattern}];
+        if (same == nullptr) {
+            same = tally.get();
+            tallyBoard.Add(same);
+            ownTallies.push_back(std::move(tally));
+        }
+        tallies[number] = same;
     };
     for (int number : plan.runTallies) {
         add(number, true);
@@ -72,14 +86,12 @@ void RunPlan::RunBegins(int line, int lastFrame, int count, Trace& trace) {
         retention->runLast = kept ? lastFrame + count : -1;
         trace.DropUnkeptBefore(lastFrame);
     }
-    for (auto& [number, tally] : tallies) {
-        tally->RunBegins();
-    }
+    tallyBoard.RunBegins();
 }
 
 const CallTally* RunPlan::TallyOf(int line) const {
     auto it = tallies.find(line);
-    return it != tallies.end() ? it->second.get() : nullptr;
+    return it != tallies.end() ? it->second : nullptr;
 }
 
 } // namespace sim

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace sim {
 
@@ -34,8 +35,10 @@ class RunPlan {
 
   private:
     class Retention;
-    std::unique_ptr<Retention> retention;              // none until planned: every frame stays
-    std::map<int, std::unique_ptr<CallTally>> tallies; // by line
+    std::unique_ptr<Retention> retention; // none until planned: every frame stays
+    std::vector<std::unique_ptr<CallTally>> ownTallies;
+    std::map<int, CallTally*> tallies; // by line; lines of the same text share one
+    TallyBoard tallyBoard;
 };
 
 } // namespace sim

@@ -22,10 +22,8 @@ std::string RunResult::Report() const {
     return out;
 }
 
-namespace {
-
 // The scenario's own words may hold any byte: control bytes are shown escaped.
-std::string Printable(const std::string& message) {
+std::string Printable(std::string_view message) {
     std::string out;
     for (const char c : message) {
         const auto byte = static_cast<unsigned char>(c);
@@ -39,8 +37,6 @@ std::string Printable(const std::string& message) {
     }
     return out;
 }
-
-} // namespace
 
 Session::Session(SessionOptions options)
     : sessionOptions(std::move(options)), host(std::make_unique<Host>(gameWorld, callTrace, &gameStory)) {
@@ -68,6 +64,19 @@ Session::Session(SessionOptions options)
 Session::~Session() { Finish(); }
 
 const std::string& Session::error() const { return host->failed() ? host->error() : scenarioError; }
+
+bool Session::AddSettings(const std::string& bytes, std::string* problem) {
+    std::string reason;
+    if (folder.AddSettings(bytes, &reason)) {
+        return true;
+    }
+    if (problem != nullptr) {
+        *problem = reason;
+    } else {
+        StopScenario(reason);
+    }
+    return false;
+}
 
 StopKind Session::stopKind() const { return host->failed() ? StopKind::HardError : scenarioStop; }
 

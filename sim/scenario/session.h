@@ -120,7 +120,10 @@ class Session {
     // Calls the keyboard handler with a key-down message; false if none is registered.
     bool DeliverKey(uint32_t key);
     bool started() const { return plugin != nullptr; }
-    void AddSettings(const std::string& bytes) { folder.AddSettings(bytes); }
+    // Adds to the settings file the plug-in finds in its game folder. False once
+    // the file would pass kMaxInputBytes, with the reason in *problem (or, without
+    // one, the scenario stopped with it).
+    bool AddSettings(const std::string& bytes, std::string* problem = nullptr);
     // Control bytes in a message (the scenario's own words) are shown escaped, \x00.
     void StopScenario(const std::string& message, StopKind kind = StopKind::Scenario);
     void ExpectationFailed(const std::string& message);
@@ -158,5 +161,8 @@ class Session {
 
 RunResult RunScenarioText(std::string_view text, SessionOptions options = {});
 RunResult RunScenarioFile(const std::filesystem::path& path, SessionOptions options = {});
+
+// TEXT for a message: control bytes (a scenario's words, a path) shown escaped, \x1B.
+std::string Printable(std::string_view text);
 
 } // namespace sim

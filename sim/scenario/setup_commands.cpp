@@ -28,8 +28,7 @@ bool SettingCommand(Line& line, bool withLineEnd) {
     if (!Unescape(text, &bytes, &problem)) {
         return line.Error(problem);
     }
-    line.session.AddSettings(withLineEnd ? bytes + "\r\n" : bytes);
-    return true;
+    return line.session.AddSettings(withLineEnd ? bytes + "\r\n" : bytes, &problem) || line.Error(problem);
 }
 
 // Options "handle N" and "model HASH" (and for vehicles "kind K"), in any order.
@@ -145,8 +144,7 @@ bool SettingsFile(Line& line) {
     if (!ReadInputFile(line.session.Resolve(path), &bytes, &problem)) {
         return line.Error("cannot read " + path + ": " + problem);
     }
-    line.session.AddSettings(bytes);
-    return true;
+    return line.session.AddSettings(bytes, &problem) || line.Error(problem);
 }
 
 bool VehicleCommand(Line& line) {

@@ -22,6 +22,7 @@ World::World() {
     player.name = "player";
     player.handle = playerHandle;
     peds[playerHandle] = player;
+    pedNames[player.name] = playerHandle;
 }
 
 bool World::RegisterModel(uint32_t model, VehicleKind kind, std::string* error) {
@@ -46,6 +47,7 @@ bool World::HandleInUse(int32_t handle) const {
 
 Vehicle& World::AddVehicle(const std::string& name, int32_t handle, uint32_t model) {
     Vehicle& vehicle = vehicleTable[handle];
+    vehicleNames[name] = handle;
     vehicle.name = name;
     vehicle.handle = handle;
     vehicle.model = model;
@@ -54,6 +56,7 @@ Vehicle& World::AddVehicle(const std::string& name, int32_t handle, uint32_t mod
 
 Ped& World::AddPed(const std::string& name, int32_t handle, uint32_t model) {
     Ped& ped = peds[handle];
+    pedNames[name] = handle;
     ped.name = name;
     ped.handle = handle;
     ped.model = model;
@@ -70,6 +73,10 @@ bool World::RemoveVehicle(int32_t handle) {
             p->vehicle = 0;
             p->seat = 0;
         }
+    }
+    auto named = vehicleNames.find(vehicle->name);
+    if (named != vehicleNames.end() && named->second == handle) {
+        vehicleNames.erase(named);
     }
     vehicleTable.erase(handle);
     return true;
@@ -120,6 +127,7 @@ void World::SetPlayerHandle(int32_t handle) {
         vehicle->seats[player.seat] = handle;
     }
     peds[handle] = player;
+    pedNames[player.name] = handle;
     playerHandle = handle;
 }
 
@@ -223,6 +231,7 @@ void World::VaryScene() {
         }
     }
     frameEvents.push_back({FrameEvent::Kind::VehicleReplaced, handle, replacement.name, old});
+    vehicleNames[replacement.name] = handle;
     vehicleTable[handle] = std::move(replacement);
 }
 
@@ -343,12 +352,9 @@ const Vehicle* World::FindVehicle(int32_t handle) const {
 }
 
 Vehicle* World::FindVehicleByName(const std::string& name) {
-    for (auto& [handle, vehicle] : vehicleTable) {
-        if (vehicle.name == name) {
-            return &vehicle;
-        }
-    }
-    return nullptr;
+    auto named = vehicleNames.find(name);
+    Vehicle* vehicle = named != vehicleNames.end() ? FindVehicle(named->second) : nullptr;
+    return vehicle != nullptr && vehicle->name == name ? vehicle : nullptr;
 }
 
 const Vehicle* World::FindVehicleByName(const std::string& name) const {
@@ -366,12 +372,9 @@ const Ped* World::FindPed(int32_t handle) const {
 }
 
 const Ped* World::FindPedByName(const std::string& name) const {
-    for (const auto& [handle, ped] : peds) {
-        if (ped.name == name) {
-            return &ped;
-        }
-    }
-    return nullptr;
+    auto named = pedNames.find(name);
+    const Ped* ped = named != pedNames.end() ? FindPed(named->second) : nullptr;
+    return ped != nullptr && ped->name == name ? ped : nullptr;
 }
 
 bool World::IsPlane(uint32_t model) const {

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -256,6 +257,10 @@ class World {
     std::map<uint32_t, VehicleKind> models;
     std::map<int32_t, Vehicle> vehicleTable;
     std::map<int32_t, Ped> peds;
+    // Handles by name, so that a scene of many thousand vehicles sets up in
+    // linear time; a lookup checks the name it finds.
+    std::unordered_map<std::string, int32_t> vehicleNames;
+    std::unordered_map<std::string, int32_t> pedNames;
     int32_t playerHandle = 1;
     int32_t nextHandle = 2;
 

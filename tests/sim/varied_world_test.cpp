@@ -300,6 +300,7 @@ TEST(VariedWorld, ThePlayerIsPulledOutOrTheVehicleReplaced) {
                 const sim::Vehicle* now = scene.world.FindVehicle(event.handle);
                 ASSERT_NE(now, nullptr);
                 EXPECT_EQ(now->name, "car");
+                EXPECT_EQ(scene.world.FindVehicleByName("car"), now) << "found by its name";
                 EXPECT_EQ(now->model, 0x504C414Eu);
                 EXPECT_EQ(now->seats.at(sim::kDriverSeat), player);
                 EXPECT_EQ(now->seats.at(0), passenger);
