@@ -6,7 +6,9 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -30,15 +32,31 @@ bool ProcessGone(long pid) {
 // temporary files of both runners at once (the Wine suite writes both there).
 const char* TemporaryMark() { return ".velmarin-win-"; }
 
+// Shared for deleting: a run stopped by Ctrl-C removes the file it is writing
+// (Clean below) while it is open, which a file opened without that share refuses.
 std::FILE* CreateNewFile(const std::filesystem::path& path) {
-    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        errno = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS      ? EEXIST
+                : code == ERROR_PATH_NOT_FOUND || code == ERROR_FILE_NOT_FOUND ? ENOENT
+                : code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL    ? ENOSPC
+                : code == ERROR_WRITE_PROTECT                                  ? EROFS
+                                                                               : EACCES;
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
+        CloseHandle(handle);
+        DeleteFileW(path.c_str());
         return nullptr;
     }
     std::FILE* file = _fdopen(fd, "wb");
     if (file == nullptr) {
         _close(fd);
-        _wunlink(path.c_str());
+        DeleteFileW(path.c_str());
     }
     return file;
 }

@@ -52,6 +52,9 @@ struct SessionOptions {
     int maxFrames = INT_MAX;                // a run that would pass this frame stops the scenario
     std::filesystem::path baseDir;          // relative paths in scenarios; default: the current directory
     PictureWriter* pictureWriter = nullptr; // draws the picture lines; none: they draw nothing
+    // Why this run reads no files (a run in a web page, which has none), or "": the
+    // message of a line that names one.
+    std::string noFilesReason;
 };
 
 // Why a run stopped before its last line.

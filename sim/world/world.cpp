@@ -126,6 +126,11 @@ void World::SetPlayerHandle(int32_t handle) {
     if (Vehicle* vehicle = FindVehicle(player.vehicle)) {
         vehicle->seats[player.seat] = handle;
     }
+    for (auto& [vehicleHandle, vehicle] : vehicleTable) {
+        if (vehicle.startedFor == playerHandle) {
+            vehicle.startedFor = handle; // the same driver under another handle
+        }
+    }
     peds[handle] = player;
     pedNames[player.name] = handle;
     playerHandle = handle;
@@ -162,6 +167,15 @@ void World::Release(int32_t control) {
     c.down = false;
     c.justPressed = false;
     c.releaseAtFrameEnd = false;
+}
+
+void World::SetTimeOfDay(int minutes) {
+    minuteOfDay = minutes;
+    if (!IsNight()) {
+        for (auto& [handle, vehicle] : vehicleTable) {
+            vehicle.state.searchLight = false;
+        }
+    }
 }
 
 void World::SetControlValue(int32_t control, int32_t value) { controls[control].value = value; }
@@ -222,6 +236,8 @@ void World::VaryScene() {
     replacement.name = vehicle->name;
     replacement.handle = handle;
     replacement.model = vehicle->model;
+    replacement.hasSiren = vehicle->hasSiren; // the same model, fitted the same way
+    replacement.hasSearchlight = vehicle->hasSearchlight;
     replacement.seats = vehicle->seats;
     const int32_t old = vehicle->handle;
     vehicleTable.erase(old);
@@ -303,14 +319,6 @@ void World::EndFrame() {
             control.releaseAtFrameEnd = false;
         }
     }
-    // A notification nobody can remove (its handle -1) leaves the feed by itself.
-    for (auto it = notifications.begin(); it != notifications.end();) {
-        if (it->handle == -1 && currentFrame - it->postedFrame >= kUnheldNotificationFrames) {
-            it = notifications.erase(it);
-        } else {
-            ++it;
-        }
-    }
     for (auto& [name, dictionary] : dictionaries) {
         if (dictionary.requested && !dictionary.loaded && dictionary.framesLeft > 0) {
             if (--dictionary.framesLeft == 0) {
@@ -319,13 +327,35 @@ void World::EndFrame() {
             }
         }
     }
-    // The game runs the engine of a vehicle with someone in the driver's seat,
-    // unless the script held it off in this very frame.
+    // The feed lets a notification go at the end of the frame its lifetime after the
+    // one it was posted in (one with the handle -1, which nobody can remove, too).
+    for (auto it = notifications.begin(); it != notifications.end();) {
+        if (feedLifetime >= 0 && currentFrame - it->postedFrame >= feedLifetime) {
+            frameEvents.push_back({FrameEvent::Kind::NotificationExpired, it->handle, it->text});
+            it = notifications.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The game starts the engine when a driver gets in, at the end of the driver's
+    // first frame at the wheel, and after that only when the driver accelerates,
+    // unless the script held it off in that very frame. Forced brake lights last
+    // for the frame they are set in.
     for (auto& [handle, vehicle] : vehicleTable) {
-        if (vehicle.seats.count(kDriverSeat) != 0 && !vehicle.engineHeldOff) {
+        auto driver = vehicle.seats.find(kDriverSeat);
+        if (driver == vehicle.seats.end()) {
+            vehicle.startedFor = 0;
+        } else if (driver->second != vehicle.startedFor) {
+            vehicle.startedFor = driver->second;
+            vehicle.state.engineRunning = vehicle.state.engineRunning || !vehicle.engineHeldOff;
+        } else if (driver->second == playerHandle && accelerating && !vehicle.engineHeldOff) {
             vehicle.state.engineRunning = true;
         }
         vehicle.engineHeldOff = false;
+        if (!vehicle.brakeLightsSet) {
+            vehicle.state.brakeLightsForced = false;
+        }
+        vehicle.brakeLightsSet = false;
     }
 }
 

@@ -231,7 +231,7 @@ TEST(VariedWorld, ANotificationNobodyCanRemoveLeavesTheFeedByItself) {
     }
     ASSERT_EQ(world.feed().size(), 1u);
     const int posted = frame - 1;
-    for (; frame < posted + sim::kUnheldNotificationFrames; ++frame) {
+    for (; frame < posted + sim::kFeedLifetimeFrames; ++frame) {
         world.BeginFrame(frame);
         world.EndFrame();
     }
@@ -320,8 +320,9 @@ TEST(VariedWorld, TheVaryLineNamesWhatVaries) {
         "scenario:1: cannot vary sideways; what can vary: booleans, vehicle-zero, notifications, textures, "
         "controls, pull-out, replace");
     // Varied and then off again: the frame after "vary off" answers as the plain game.
-    auto varied = sim::RunScenarioText("vehicle car\nenter car driver\nset car siren on\nvary 2 booleans\n"
-                                       "run 200\nvary off\nrun 1\n");
+    auto varied =
+        sim::RunScenarioText("vehicle car siren\nenter car driver\nset car siren on\nvary 2 booleans\n"
+                             "run 200\nvary off\nrun 1\n");
     ASSERT_TRUE(varied.ok()) << varied.Report();
 }
 
