@@ -2,6 +2,7 @@
 
 #include "host/test_hook.h"
 #include "native_replay.h"
+#include "sim/scenario/plugin_globals.h"
 
 #include <dlfcn.h>
 
@@ -72,7 +73,7 @@ std::unique_ptr<PreparedState> PreparedState::Prepare(const FrameState& state, s
         }
         return nullptr;
     }
-    const TestHook* plugin = CallTestHook(session.Symbol(kTestHookName));
+    const TestHook* plugin = CallTestHook(sim::Symbol(session, kTestHookName));
     if (plugin == nullptr) {
         *error = where + "the plug-in exports no " + kTestHookName;
         return nullptr;

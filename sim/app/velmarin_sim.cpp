@@ -103,14 +103,25 @@ bool WhereATextureIsRead(const fs::path& output, const fs::path& textures) {
     return std::distance(relative.begin(), relative.end()) == 2 && relative.extension() == ".png";
 }
 
-int Run(int argc, char** argv) {
+// What the command line asks for.
+struct CommandLine {
     sim::SessionOptions options;
-    options.boundedMemory = true;
     std::string tracePath;
     fs::path picturesDir;
     fs::path texturesDir;
     std::string scenario;
     bool quiet = false;
+};
+
+// 0 with *command filled in, or the exit status of a command line that cannot run.
+int ParseCommandLine(int argc, char** argv, CommandLine* command) {
+    sim::SessionOptions& options = command->options;
+    options.boundedMemory = true;
+    std::string& tracePath = command->tracePath;
+    fs::path& picturesDir = command->picturesDir;
+    fs::path& texturesDir = command->texturesDir;
+    std::string& scenario = command->scenario;
+    bool& quiet = command->quiet;
     bool pluginGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -169,29 +180,19 @@ int Run(int argc, char** argv) {
             besideTrace ? fs::absolute(tracePath).parent_path() / "pictures" : fs::absolute("pictures");
     }
 
-    sim::OutputFile story;
-    story.Adopt(stdout, "the story to stdout");
-    if (!quiet) {
-        options.storyOut = &story.stream();
-    }
-    sim::OutputFile trace(sim::CleanupSlot::TemporaryTrace);
-    if (!tracePath.empty()) {
-        options.traceOut = &trace.stream();
-    }
+    return 0;
+}
+
+// "" or the refusal of an output: every file the run reads is known before
+// anything is written, and no output may name one, nor another output.
+std::string RefusedOutput(const CommandLine& command, const sim::Session& session) {
+    const sim::SessionOptions& options = command.options;
+    const std::string& tracePath = command.tracePath;
 #if defined(VELMARIN_PICTURES)
-    sim::render::PngPictures pictures(picturesDir, texturesDir);
-    options.pictureWriter = &pictures;
+    const fs::path& picturesDir = command.picturesDir;
 #endif
-
-    sim::Session session(options);
-    if (!session.stopped()) {
-        session.LoadFile(scenario);
-    }
-    if (session.stopped()) {
-        std::cerr << kProgram << ": " << sim::Printable(session.error()) << "\n";
-        return 2;
-    }
-
+    const fs::path& texturesDir = command.texturesDir;
+    const std::string& scenario = command.scenario;
     // Every file the run reads, before anything is written.
     std::vector<Input> inputs{{scenario, "the scenario " + scenario},
                               {options.pluginPath, "the plug-in " + options.pluginPath}};
@@ -232,6 +233,95 @@ int Run(int argc, char** argv) {
         }
     }
 #endif
+    return refusal;
+}
+
+// Puts the trace into place or abandons it, commits the story, tells the verdict
+// and gives the exit status.
+int Verdict(const CommandLine& command, const sim::RunResult& result, sim::OutputFile& trace,
+            sim::OutputFile& story) {
+    const std::string& tracePath = command.tracePath;
+    const std::string& scenario = command.scenario;
+    const bool quiet = command.quiet;
+    std::string problem;
+    std::vector<std::string> outputErrors;
+    if (!tracePath.empty()) {
+        if (!trace.ok()) {
+            outputErrors.push_back(trace.error());
+            trace.Abandon();
+        } else if (!result.error.empty() || !story.ok()) {
+            trace.Abandon();
+        } else if (!trace.Commit(&problem)) {
+            outputErrors.push_back(problem);
+        }
+    }
+    if (!story.ok()) {
+        outputErrors.push_back(story.error());
+    }
+    const bool writeFailed = !outputErrors.empty();
+    for (const std::string& failure : result.failures) {
+        std::cerr << failure << "\n";
+    }
+    int status = 0;
+    if (!result.error.empty() && !(writeFailed && result.stopKind == sim::StopKind::OutputWrite)) {
+        std::cerr << kProgram << ": " << sim::Printable(result.error) << "\n";
+        status = 2;
+    } else if (!result.failures.empty()) {
+        std::cerr << kProgram << ": " << result.failures.size() << " expectation"
+                  << (result.failures.size() == 1 ? "" : "s") << " failed\n";
+        status = 1;
+    } else if (!quiet && !writeFailed) {
+        story.stream() << "velmarin-sim: " << sim::Printable(scenario) << ": " << result.frames()
+                       << " frames, every expectation met\n";
+    }
+    if (!story.Commit(&problem) &&
+        std::find(outputErrors.begin(), outputErrors.end(), problem) == outputErrors.end()) {
+        outputErrors.push_back(problem);
+    }
+    for (const std::string& error : outputErrors) {
+        std::cerr << kProgram << ": " << sim::Printable(error) << "\n";
+        status = 2;
+    }
+    return status;
+}
+
+int Run(int argc, char** argv) {
+    CommandLine command;
+    if (const int status = ParseCommandLine(argc, argv, &command); status != 0) {
+        return status;
+    }
+    sim::SessionOptions options = command.options;
+    const std::string& tracePath = command.tracePath;
+    const std::string& scenario = command.scenario;
+    const bool quiet = command.quiet;
+#if defined(VELMARIN_PICTURES)
+    const fs::path& picturesDir = command.picturesDir;
+    const fs::path& texturesDir = command.texturesDir;
+#endif
+    sim::OutputFile story;
+    story.Adopt(stdout, "the story to stdout");
+    if (!quiet) {
+        options.storyOut = &story.stream();
+    }
+    sim::OutputFile trace(sim::CleanupSlot::TemporaryTrace);
+    if (!tracePath.empty()) {
+        options.traceOut = &trace.stream();
+    }
+#if defined(VELMARIN_PICTURES)
+    sim::render::PngPictures pictures(picturesDir, texturesDir);
+    options.pictureWriter = &pictures;
+#endif
+
+    sim::Session session(options);
+    if (!session.stopped()) {
+        session.LoadFile(scenario);
+    }
+    if (session.stopped()) {
+        std::cerr << kProgram << ": " << sim::Printable(session.error()) << "\n";
+        return 2;
+    }
+
+    const std::string refusal = RefusedOutput(command, session);
     if (!refusal.empty()) {
         std::cerr << kProgram << ": " << sim::Printable(refusal) << "\n";
         return 64;
@@ -257,46 +347,7 @@ int Run(int argc, char** argv) {
     }
 #endif
     story.stream().flush();
-    std::vector<std::string> outputErrors;
-    if (!tracePath.empty()) {
-        if (!trace.ok()) {
-            outputErrors.push_back(trace.error());
-            trace.Abandon();
-        } else if (!result.error.empty() || !story.ok()) {
-            trace.Abandon();
-        } else if (!trace.Commit(&problem)) {
-            outputErrors.push_back(problem);
-        }
-    }
-    if (!story.ok()) {
-        outputErrors.push_back(story.error());
-    }
-    const bool writeFailed = !outputErrors.empty();
-    for (const std::string& failure : result.failures) {
-        std::cerr << failure << "\n";
-    }
-    int status = 0;
-    if (!result.error.empty() &&
-        !(writeFailed && result.error.find("could not be written") != std::string::npos)) {
-        std::cerr << kProgram << ": " << sim::Printable(result.error) << "\n";
-        status = 2;
-    } else if (!result.failures.empty()) {
-        std::cerr << kProgram << ": " << result.failures.size() << " expectation"
-                  << (result.failures.size() == 1 ? "" : "s") << " failed\n";
-        status = 1;
-    } else if (!quiet && !writeFailed) {
-        story.stream() << "velmarin-sim: " << sim::Printable(scenario) << ": " << result.frames()
-                       << " frames, every expectation met\n";
-    }
-    if (!story.Commit(&problem) &&
-        std::find(outputErrors.begin(), outputErrors.end(), problem) == outputErrors.end()) {
-        outputErrors.push_back(problem);
-    }
-    for (const std::string& error : outputErrors) {
-        std::cerr << kProgram << ": " << sim::Printable(error) << "\n";
-        status = 2;
-    }
-    return status;
+    return Verdict(command, result, trace, story);
 }
 
 // What the watcher says when the run's process ended before the run did: the

@@ -174,9 +174,11 @@ double CardTextWidth(const std::string& text, bool bold) {
     return Width(cr, text);
 }
 
-CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const std::string& version,
-                              const PluginTimings* timings) {
-    CardLayout layout;
+namespace {
+
+// The card's title and the line under it, which names the modifier.
+void WriteHeading(CardLayout& layout, const std::vector<PluginControl>& controls,
+                  const std::string& version) {
     const PluginControl* modifier = nullptr;
     for (const PluginControl& control : controls) {
         if (control.use == ControlUse::Modifier) {
@@ -190,7 +192,89 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
         "The buttons of the game's standard gamepad layout; the game's control index beside each. "
         "Hold " +
         x + " for the combos, then press a second button.";
+}
 
+// What each control on `button` does, in the order the label shows them; the
+// label gathers the controls' indices and the names of the buttons they are on.
+std::vector<LabelUse> UsesOn(const ButtonShape* button, const std::vector<PluginControl>& controls,
+                             const PluginTimings* timings, CardLabel& label) {
+    std::vector<LabelUse> uses;
+    for (const PluginControl& control : controls) {
+        const bool twoLayouts = control.altControl != control.control;
+        const int32_t indices[3] = {control.control, twoLayouts ? control.altControl : -1,
+                                    control.alsoControl};
+        for (int which = 0; which < 3; ++which) {
+            if (indices[which] < 0) {
+                continue;
+            }
+            const std::string name = ButtonOf(indices[which]);
+            if (ShapeCovering(name) != button) {
+                continue;
+            }
+            if (std::find(label.controls.begin(), label.controls.end(), indices[which]) ==
+                label.controls.end()) {
+                label.controls.push_back(indices[which]);
+            }
+            if (std::find(label.buttons.begin(), label.buttons.end(), name) == label.buttons.end()) {
+                label.buttons.push_back(name);
+            }
+            const int shownLayout = twoLayouts ? (which == 1 ? 2 : 1) : 0;
+            const std::string direction = Direction(name);
+            uses.push_back(
+                {DirectionRank(direction), KindOf(control.use), UseText(control, direction, shownLayout)});
+            if (control.use == ControlUse::Modifier) {
+                uses.push_back({0, CardLineKind::Modifier,
+                                timings == nullptr
+                                    ? std::string("tap it twice: the game has it for a while")
+                                    : "tap it twice, within " + std::to_string(timings->doubleTapFrames) +
+                                          " frames: the game has it until " +
+                                          std::to_string(timings->rearmFrames) + " frames after you let go"});
+            }
+            if (control.use == ControlUse::Driving && !control.whileHeld && timings != nullptr) {
+                uses.push_back({0, CardLineKind::Driving,
+                                "long: " + std::to_string(timings->exitLongFrames) + " frames or more, " +
+                                    Seconds(timings->exitLongFrames, 60) + " at 60 fps"});
+            }
+        }
+    }
+    std::stable_sort(uses.begin(), uses.end(),
+                     [](const LabelUse& a, const LabelUse& b) { return a.rank < b.rank; });
+    return uses;
+}
+
+// The label's box: where its place fixes it, or in its column, centred on the
+// height it wants but below the boxes already in that column.
+CardRect PlaceBox(const LabelPlace& place, double boxWidth, double height, double columnBottom[2]) {
+    if (place.column == Column::Fixed) {
+        return {place.fixedX, place.wantY, boxWidth, height};
+    }
+    const int side = place.column == Column::Left ? 0 : 1;
+    const double top = std::max(place.wantY - height / 2, columnBottom[side] + kBoxGap);
+    columnBottom[side] = top + height;
+    return {side == 0 ? kLeftX : kRightX, top, boxWidth, height};
+}
+
+// The leader leaves the box on the side that faces the pad, level with the
+// anchor where it can, else from the nearest point of that side.
+CardPoint LeaderStart(const LabelPlace& place, const CardRect& box) {
+    if (place.column == Column::Left) {
+        return {box.x + box.w, std::clamp(place.anchor.y, box.y + 16, box.y + box.h - 16)};
+    }
+    if (place.column == Column::Right) {
+        return {box.x, std::clamp(place.anchor.y, box.y + 16, box.y + box.h - 16)};
+    }
+    if (place.anchor.y > box.y + box.h) {
+        return {std::clamp(place.anchor.x, box.x + 16, box.x + box.w - 16), box.y + box.h};
+    }
+    return {std::clamp(place.anchor.x, box.x + 16, box.x + box.w - 16), box.y};
+}
+
+} // namespace
+
+CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const std::string& version,
+                              const PluginTimings* timings) {
+    CardLayout layout;
+    WriteHeading(layout, controls, version);
     for (const ButtonShape& drawn : Buttons()) {
         layout.buttons.push_back({drawn.names.front(), drawn.box, false});
     }
@@ -199,53 +283,12 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
     for (const LabelPlace& place : kLabelPlaces) {
         const ButtonShape* button = ShapeNamed(place.button);
         CardLabel label;
-        const double boxWidth = place.column == Column::Fixed ? place.fixedW : kColumnWidth;
-        const double textWidth = boxWidth - 2 * kPadding - kTagWidth;
-        std::vector<LabelUse> uses;
-        for (const PluginControl& control : controls) {
-            const bool twoLayouts = control.altControl != control.control;
-            const int32_t indices[3] = {control.control, twoLayouts ? control.altControl : -1,
-                                        control.alsoControl};
-            for (int which = 0; which < 3; ++which) {
-                if (indices[which] < 0) {
-                    continue;
-                }
-                const std::string name = ButtonOf(indices[which]);
-                if (ShapeCovering(name) != button) {
-                    continue;
-                }
-                if (std::find(label.controls.begin(), label.controls.end(), indices[which]) ==
-                    label.controls.end()) {
-                    label.controls.push_back(indices[which]);
-                }
-                if (std::find(label.buttons.begin(), label.buttons.end(), name) == label.buttons.end()) {
-                    label.buttons.push_back(name);
-                }
-                const int shownLayout = twoLayouts ? (which == 1 ? 2 : 1) : 0;
-                const std::string direction = Direction(name);
-                uses.push_back({DirectionRank(direction), KindOf(control.use),
-                                UseText(control, direction, shownLayout)});
-                if (control.use == ControlUse::Modifier) {
-                    uses.push_back({0, CardLineKind::Modifier,
-                                    timings == nullptr
-                                        ? std::string("tap it twice: the game has it for a while")
-                                        : "tap it twice, within " + std::to_string(timings->doubleTapFrames) +
-                                              " frames: the game has it until " +
-                                              std::to_string(timings->rearmFrames) +
-                                              " frames after you let go"});
-                }
-                if (control.use == ControlUse::Driving && !control.whileHeld && timings != nullptr) {
-                    uses.push_back({0, CardLineKind::Driving,
-                                    "long: " + std::to_string(timings->exitLongFrames) + " frames or more, " +
-                                        Seconds(timings->exitLongFrames, 60) + " at 60 fps"});
-                }
-            }
-        }
+        const std::vector<LabelUse> uses = UsesOn(button, controls, timings, label);
         if (label.controls.empty()) {
             continue;
         }
-        std::stable_sort(uses.begin(), uses.end(),
-                         [](const LabelUse& a, const LabelUse& b) { return a.rank < b.rank; });
+        const double boxWidth = place.column == Column::Fixed ? place.fixedW : kColumnWidth;
+        const double textWidth = boxWidth - 2 * kPadding - kTagWidth;
         std::sort(label.controls.begin(), label.controls.end());
         label.lines.push_back(
             {CardLineKind::Button, std::string(place.button) + "   " + Indices(label.controls)});
@@ -254,26 +297,8 @@ CardLayout LayOutControlsCard(const std::vector<PluginControl>& controls, const 
         }
         const double height =
             2 * kPadding + kTitleLine + kCardLineHeight * static_cast<double>(label.lines.size() - 1);
-        if (place.column == Column::Fixed) {
-            label.box = {place.fixedX, place.wantY, boxWidth, height};
-        } else {
-            const int side = place.column == Column::Left ? 0 : 1;
-            const double top = std::max(place.wantY - height / 2, columnBottom[side] + kBoxGap);
-            label.box = {side == 0 ? kLeftX : kRightX, top, boxWidth, height};
-            columnBottom[side] = top + height;
-        }
-        // The leader leaves the box on the side that faces the pad, level with the
-        // anchor where it can, else from the nearest point of that side.
-        const CardRect& box = label.box;
-        if (place.column == Column::Left) {
-            label.from = {box.x + box.w, std::clamp(place.anchor.y, box.y + 16, box.y + box.h - 16)};
-        } else if (place.column == Column::Right) {
-            label.from = {box.x, std::clamp(place.anchor.y, box.y + 16, box.y + box.h - 16)};
-        } else if (place.anchor.y > box.y + box.h) {
-            label.from = {std::clamp(place.anchor.x, box.x + 16, box.x + box.w - 16), box.y + box.h};
-        } else {
-            label.from = {std::clamp(place.anchor.x, box.x + 16, box.x + box.w - 16), box.y};
-        }
+        label.box = PlaceBox(place, boxWidth, height, columnBottom);
+        label.from = LeaderStart(place, label.box);
         label.anchor = place.anchor;
         for (CardButton& drawn : layout.buttons) {
             if (ShapeCovering(drawn.name) == button) {

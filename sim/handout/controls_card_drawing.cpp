@@ -127,6 +127,72 @@ void DrawPad(cairo_t* cr, const CardLayout& layout) {
     }
 }
 
+// The modifier's button as the labels name it ("X" if no label is the modifier's).
+std::string ModifierButton(const CardLayout& layout) {
+    std::string modifier = "X";
+    for (const CardLabel& label : layout.labels) {
+        for (const CardLine& line : label.lines) {
+            if (line.kind == CardLineKind::Modifier) {
+                modifier = label.buttons.front();
+            }
+        }
+    }
+    return modifier;
+}
+
+// A label: its leader, under the box and over the pad, ending in a ring on the
+// button; the box; the button's line, then one tagged line per use.
+void DrawLabel(cairo_t* cr, const CardLabel& label, const std::string& modifier) {
+    cairo_set_source_rgba(cr, 0.95, 0.95, 0.95, 0.85);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, label.from.x, label.from.y);
+    cairo_line_to(cr, label.anchor.x, label.anchor.y);
+    cairo_stroke(cr);
+    cairo_arc(cr, label.anchor.x, label.anchor.y, 5, 0, 2 * M_PI);
+    cairo_fill(cr);
+
+    cairo_set_source_rgb(cr, 0.15, 0.16, 0.19);
+    RoundedRect(cr, label.box, 10);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.36, 0.38, 0.43);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+
+    double baseline = label.box.y + kPadding + 22;
+    for (std::size_t i = 0; i < label.lines.size(); ++i) {
+        const CardLine& line = label.lines[i];
+        if (i == 0) {
+            Colour(cr, CardLineKind::Button);
+            Text(cr, line.text, label.box.x + kPadding, baseline, true, kCardFontSize + 2);
+            baseline += kTitleLine;
+            continue;
+        }
+        if (line.kind != CardLineKind::Button) {
+            Tag(cr, line.kind, modifier, label.box.x + kPadding, baseline);
+        }
+        cairo_set_source_rgb(cr, 0.88, 0.89, 0.91);
+        Text(cr, line.text, label.box.x + kPadding + kTagWidth, baseline, false, kCardFontSize);
+        baseline += kCardLineHeight;
+    }
+}
+
+// The legend: what each tag means, one tag a row.
+void DrawLegend(cairo_t* cr, const CardRect& legend, const std::string& modifier) {
+    const std::pair<CardLineKind, std::string> keys[] = {
+        {CardLineKind::Driving, "on its own, while you drive"},
+        {CardLineKind::Modifier, "the modifier"},
+        {CardLineKind::Combo, "while you hold " + modifier + " (the menu closed)"},
+        {CardLineKind::Menu, "while the menu is open (" + modifier + " held or not)"},
+    };
+    double baseline = legend.y + 20;
+    for (const auto& [kind, text] : keys) {
+        Tag(cr, kind, modifier, legend.x, baseline);
+        cairo_set_source_rgb(cr, 0.80, 0.81, 0.84);
+        Text(cr, text, legend.x + kTagWidth, baseline, false, 18);
+        baseline += 26;
+    }
+}
+
 } // namespace
 
 render::Image RenderControlsCard(const CardLayout& layout) {
@@ -144,65 +210,11 @@ render::Image RenderControlsCard(const CardLayout& layout) {
     Text(cr, layout.subtitle, 40, 96, false, 20);
 
     DrawPad(cr, layout);
-
-    std::string modifier = "X";
+    const std::string modifier = ModifierButton(layout);
     for (const CardLabel& label : layout.labels) {
-        for (const CardLine& line : label.lines) {
-            if (line.kind == CardLineKind::Modifier) {
-                modifier = label.buttons.front();
-            }
-        }
+        DrawLabel(cr, label, modifier);
     }
-
-    for (const CardLabel& label : layout.labels) {
-        // The leader, under the box and over the pad, ends in a ring on the button.
-        cairo_set_source_rgba(cr, 0.95, 0.95, 0.95, 0.85);
-        cairo_set_line_width(cr, 2);
-        cairo_move_to(cr, label.from.x, label.from.y);
-        cairo_line_to(cr, label.anchor.x, label.anchor.y);
-        cairo_stroke(cr);
-        cairo_arc(cr, label.anchor.x, label.anchor.y, 5, 0, 2 * M_PI);
-        cairo_fill(cr);
-
-        cairo_set_source_rgb(cr, 0.15, 0.16, 0.19);
-        RoundedRect(cr, label.box, 10);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.36, 0.38, 0.43);
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
-
-        double baseline = label.box.y + kPadding + 22;
-        for (std::size_t i = 0; i < label.lines.size(); ++i) {
-            const CardLine& line = label.lines[i];
-            if (i == 0) {
-                Colour(cr, CardLineKind::Button);
-                Text(cr, line.text, label.box.x + kPadding, baseline, true, kCardFontSize + 2);
-                baseline += kTitleLine;
-                continue;
-            }
-            if (line.kind != CardLineKind::Button) {
-                Tag(cr, line.kind, modifier, label.box.x + kPadding, baseline);
-            }
-            cairo_set_source_rgb(cr, 0.88, 0.89, 0.91);
-            Text(cr, line.text, label.box.x + kPadding + kTagWidth, baseline, false, kCardFontSize);
-            baseline += kCardLineHeight;
-        }
-    }
-
-    // The legend: what each tag means, one tag a row.
-    const std::pair<CardLineKind, std::string> keys[] = {
-        {CardLineKind::Driving, "on its own, while you drive"},
-        {CardLineKind::Modifier, "the modifier"},
-        {CardLineKind::Combo, "while you hold " + modifier + " (the menu closed)"},
-        {CardLineKind::Menu, "while the menu is open (" + modifier + " held or not)"},
-    };
-    double baseline = layout.legend.y + 20;
-    for (const auto& [kind, text] : keys) {
-        Tag(cr, kind, modifier, layout.legend.x, baseline);
-        cairo_set_source_rgb(cr, 0.80, 0.81, 0.84);
-        Text(cr, text, layout.legend.x + kTagWidth, baseline, false, 18);
-        baseline += 26;
-    }
+    DrawLegend(cr, layout.legend, modifier);
     cairo_destroy(cr);
     cairo_surface_flush(image.surface());
     return image;

@@ -105,14 +105,10 @@ std::string ButtonOf(int32_t control) {
     return row != nullptr ? row->padButton : "control " + Index(control);
 }
 
-std::string GuideControls(const std::vector<PluginControl>& controls, const PluginTimings& timings) {
-    const PluginControl* modifier = First(controls, ControlUse::Modifier);
-    const PluginControl* open = First(controls, ControlUse::Combo);
-    if (modifier == nullptr || open == nullptr) {
-        return "";
-    }
-    const std::string x = ButtonOf(modifier->control);
-    const ControlRow* modifierRow = FindControlRow(modifier->control);
+namespace {
+
+// What the modifier is, and that the buttons are the game's controls by index.
+std::string Introduction(const PluginControl& modifier, const std::string& x) {
     std::string out;
     out += Paragraph(
         "The buttons named here are those of the game's standard gamepad layout. Velmarin reads the "
@@ -122,15 +118,21 @@ std::string GuideControls(const std::vector<PluginControl>& controls, const Plug
         "it. Everything works only while you sit in the driver's seat; on foot or as a passenger "
         "every button stays with the game.");
     out +=
-        Paragraph("The modifier is " + x + " (control " + Index(modifier->control) + "). Hold " + x +
+        Paragraph("The modifier is " + x + " (control " + Index(modifier.control) + "). Hold " + x +
                   " and press a second button for a quick-action combo. While you drive, " + x +
                   " itself does nothing in the game (but see the double tap below), and while you hold " + x +
                   " with the menu closed, the combo buttons do nothing else in the game. Several combos can "
                   "be pressed together; both indicators can be on at once.");
+    return out;
+}
 
+// The combos, with the right indicator's second layout as a footnote.
+std::string ComboSection(const std::vector<PluginControl>& controls, const PluginControl& modifier,
+                         const std::string& x) {
+    std::string out;
     out += Heading("Hold " + x + ", then press", "Combo");
     out +=
-        Row(x, Index(modifier->control), "the modifier: hold it first, then press one of the buttons below");
+        Row(x, Index(modifier.control), "the modifier: hold it first, then press one of the buttons below");
     std::string footnote;
     for (const PluginControl& control : controls) {
         if (control.use != ControlUse::Combo) {
@@ -155,7 +157,14 @@ std::string GuideControls(const std::vector<PluginControl>& controls, const Plug
     if (!footnote.empty()) {
         out += Paragraph(footnote);
     }
-    out += Paragraph("Double tap of the modifier: tap " + x + " twice, the second tap at most " +
+    return out;
+}
+
+// The double tap that hands the modifier to the game for a while.
+std::string DoubleTapParagraph(const PluginControl& modifier, const PluginTimings& timings,
+                               const std::string& x) {
+    const ControlRow* modifierRow = FindControlRow(modifier.control);
+    return Paragraph("Double tap of the modifier: tap " + x + " twice, the second tap at most " +
                      Index(timings.doubleTapFrames) +
                      " frames after the first, and Velmarin lets the game have " + x +
                      " (the game's own action on " + x + ": " +
@@ -163,9 +172,14 @@ std::string GuideControls(const std::vector<PluginControl>& controls, const Plug
                      ") from the second tap until " + Index(timings.rearmFrames) +
                      " frames after you last let go of it, whether you hold it or not. Holding " + x +
                      " in that time still works the combos too. See TIMINGS for these in seconds.");
+}
 
-    out += Paragraph("The menu: hold " + x + " and press " + ButtonOf(open->control) + " (control " +
-                     Index(open->control) + "). Then, with or without " + x + " held:");
+// How the menu opens, its buttons, and what they do while it is open and fading.
+std::string MenuSection(const std::vector<PluginControl>& controls, const PluginControl& open,
+                        const std::string& x) {
+    std::string out;
+    out += Paragraph("The menu: hold " + x + " and press " + ButtonOf(open.control) + " (control " +
+                     Index(open.control) + "). Then, with or without " + x + " held:");
     out += Heading("Button", "In the menu");
     for (const PluginControl& control : controls) {
         if (control.use != ControlUse::Menu) {
@@ -187,7 +201,12 @@ std::string GuideControls(const std::vector<PluginControl>& controls, const Plug
                      x +
                      " (then they are the combos again), and back does nothing. Getting out closes the "
                      "menu.");
+    return out;
+}
 
+// The buttons that work while driving, without the modifier.
+std::string DrivingSection(const std::vector<PluginControl>& controls) {
+    std::string out;
     out += Paragraph("Driving, without the modifier:");
     out += Heading("Button", "While you drive");
     for (const PluginControl& control : controls) {
@@ -196,6 +215,20 @@ std::string GuideControls(const std::vector<PluginControl>& controls, const Plug
         }
     }
     return out;
+}
+
+} // namespace
+
+std::string GuideControls(const std::vector<PluginControl>& controls, const PluginTimings& timings) {
+    const PluginControl* modifier = First(controls, ControlUse::Modifier);
+    const PluginControl* open = First(controls, ControlUse::Combo);
+    if (modifier == nullptr || open == nullptr) {
+        return "";
+    }
+    const std::string x = ButtonOf(modifier->control);
+    return Introduction(*modifier, x) + ComboSection(controls, *modifier, x) +
+           DoubleTapParagraph(*modifier, timings, x) + MenuSection(controls, *open, x) +
+           DrivingSection(controls);
 }
 
 std::string GuideTimings(const PluginTimings& timings) {

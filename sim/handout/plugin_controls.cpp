@@ -1,5 +1,6 @@
 #include "sim/handout/plugin_controls.h"
 
+#include "sim/scenario/plugin_globals.h"
 #include "sim/scenario/session.h"
 
 #include "controls/control_bindings.h"
@@ -89,7 +90,7 @@ bool Failed(const Session& session, std::string* error) {
 bool ReadBindings(const char* settings, ControlBindings* bindings, std::string* error) {
     Session session;
     session.Execute(std::string(settings) + kDriving, "bindings");
-    const TestHook* plugin = CallTestHook(session.Symbol(kTestHookName));
+    const TestHook* plugin = CallTestHook(sim::Symbol(session, kTestHookName));
     if (Failed(session, error)) {
         return false;
     }
@@ -273,6 +274,65 @@ bool TurnFrames(const ControlBindings& b, const FixedControls& fixed, bool fromR
     return true;
 }
 
+// The shortest exit hold after which getting out posts "Engine Off" (0: none up to 200).
+bool ExitLongFrames(const FixedControls& fixed, const std::string& car, int* frames, std::string* error) {
+    *frames = 0;
+    for (int held = 1; held <= 200 && *frames == 0; ++held) {
+        Session session;
+        session.Execute(car + "run 2\nhold " + Number(fixed.exit) + "\nrun " + Number(held) + "\nrelease " +
+                            Number(fixed.exit) + "\nleave\nrun 1\n",
+                        "exit hold");
+        if (Failed(session, error)) {
+            return false;
+        }
+        if (FrameOfText(session, "Engine Off", session.frame()) == session.frame()) {
+            *frames = held;
+        }
+    }
+    return true;
+}
+
+// The longest gap between two taps that hands the modifier to the game.
+bool DoubleTapFrames(const ControlBindings& b, const std::string& car, int* frames, std::string* error) {
+    const std::string modifier = Number(b.modifierControl);
+    *frames = 0;
+    for (int gap = 1; gap <= 200; ++gap) {
+        Session session;
+        session.Execute(car + "run 2\ntap " + modifier + "\nrun " + Number(gap) + "\ntap " + modifier +
+                            "\nrun 2\n",
+                        "double tap");
+        if (Failed(session, error)) {
+            return false;
+        }
+        if (Withholds(session, session.frame(), b.modifierControl)) {
+            break;
+        }
+        *frames = gap;
+    }
+    return true;
+}
+
+// After a double tap whose second press is held: the first frame after the
+// last one with the button down in which the modifier is withheld again.
+bool RearmFrames(const ControlBindings& b, const std::string& car, int* frames, std::string* error) {
+    const std::string modifier = Number(b.modifierControl);
+    Session session;
+    session.Execute(car + "run 2\ntap " + modifier + "\nrun 1\nhold " + modifier + "\nrun 5\nrelease " +
+                        modifier + "\nrun 400\n",
+                    "re-arm");
+    if (Failed(session, error)) {
+        return false;
+    }
+    const int lastDown = 2 + 1 + 5;
+    *frames = 0;
+    for (int frame = lastDown + 1; frame <= session.frame() && *frames == 0; ++frame) {
+        if (Withholds(session, frame, b.modifierControl)) {
+            *frames = frame - lastDown;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool MeasurePluginTimings(PluginTimings* timings, std::string* error) {
@@ -286,61 +346,13 @@ bool MeasurePluginTimings(PluginTimings* timings, std::string* error) {
     if (!Lifetime(car + "run 400\n", "", &timings->bannerFrames, error) ||
         !Lifetime(car + "run 200\nhold " + modifier + "\nrun 1\ntap " + Number(b.radioSkipControl) +
                       "\nrun 1\nrelease " + modifier + "\nrun 200\n",
-                  "Radio Skipped", &timings->notificationFrames, error)) {
+                  "Radio Skipped", &timings->notificationFrames, error) ||
+        !ExitLongFrames(fixed, car, &timings->exitLongFrames, error) ||
+        !DoubleTapFrames(b, car, &timings->doubleTapFrames, error) ||
+        !TurnFrames(b, fixed, true, &timings->turnFrames, error) ||
+        !TurnFrames(b, fixed, false, &timings->turnFramesMidTurn, error) ||
+        !RearmFrames(b, car, &timings->rearmFrames, error)) {
         return false;
-    }
-
-    // The shortest exit hold after which getting out posts "Engine Off".
-    timings->exitLongFrames = 0;
-    for (int held = 1; held <= 200 && timings->exitLongFrames == 0; ++held) {
-        Session session;
-        session.Execute(car + "run 2\nhold " + Number(fixed.exit) + "\nrun " + Number(held) + "\nrelease " +
-                            Number(fixed.exit) + "\nleave\nrun 1\n",
-                        "exit hold");
-        if (Failed(session, error)) {
-            return false;
-        }
-        if (FrameOfText(session, "Engine Off", session.frame()) == session.frame()) {
-            timings->exitLongFrames = held;
-        }
-    }
-
-    // The longest gap between two taps that hands the modifier to the game.
-    timings->doubleTapFrames = 0;
-    for (int gap = 1; gap <= 200; ++gap) {
-        Session session;
-        session.Execute(car + "run 2\ntap " + modifier + "\nrun " + Number(gap) + "\ntap " + modifier +
-                            "\nrun 2\n",
-                        "double tap");
-        if (Failed(session, error)) {
-            return false;
-        }
-        if (Withholds(session, session.frame(), b.modifierControl)) {
-            break;
-        }
-        timings->doubleTapFrames = gap;
-    }
-
-    if (!TurnFrames(b, fixed, true, &timings->turnFrames, error) ||
-        !TurnFrames(b, fixed, false, &timings->turnFramesMidTurn, error)) {
-        return false;
-    }
-
-    // After a double tap whose second press is held: the first frame after the
-    // last one with the button down in which the modifier is withheld again.
-    Session session;
-    session.Execute(car + "run 2\ntap " + modifier + "\nrun 1\nhold " + modifier + "\nrun 5\nrelease " +
-                        modifier + "\nrun 400\n",
-                    "re-arm");
-    if (Failed(session, error)) {
-        return false;
-    }
-    const int lastDown = 2 + 1 + 5;
-    timings->rearmFrames = 0;
-    for (int frame = lastDown + 1; frame <= session.frame() && timings->rearmFrames == 0; ++frame) {
-        if (Withholds(session, frame, b.modifierControl)) {
-            timings->rearmFrames = frame - lastDown;
-        }
     }
     if (timings->exitLongFrames == 0 || timings->doubleTapFrames == 0 || timings->rearmFrames <= 1 ||
         timings->turnFrames == 0 || timings->turnFramesMidTurn == 0) {

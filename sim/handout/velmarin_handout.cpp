@@ -41,27 +41,80 @@ bool WriteFile(const fs::path& path, const std::string& text) {
     return !out.fail();
 }
 
-} // namespace
+// What the command line asks for; an empty path: not asked.
+struct Outputs {
+    fs::path guideTemplate, guide, table, card;
+};
 
-int main(int argc, char** argv) {
-    fs::path guideTemplate, guideOut, tableOut, cardOut;
+bool ParseArguments(int argc, char** argv, Outputs* outputs) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--guide" && i + 2 < argc) {
-            guideTemplate = argv[++i];
-            guideOut = argv[++i];
+            outputs->guideTemplate = argv[++i];
+            outputs->guide = argv[++i];
         } else if (arg == "--table" && i + 1 < argc) {
-            tableOut = argv[++i];
+            outputs->table = argv[++i];
         } else if (arg == "--card" && i + 1 < argc) {
-            cardOut = argv[++i];
+            outputs->card = argv[++i];
         } else {
-            return Usage();
+            return false;
         }
     }
-    if (guideOut.empty() && tableOut.empty() && cardOut.empty()) {
+    return !outputs->guide.empty() || !outputs->table.empty() || !outputs->card.empty();
+}
+
+// Each writer says what went wrong itself, and gives false then.
+bool WriteGuide(const Outputs& outputs, const std::vector<sim::PluginControl>& controls,
+                const sim::PluginTimings& timings) {
+    std::string guide;
+    std::string filled;
+    if (!ReadFile(outputs.guideTemplate, &guide) || guide.empty()) {
+        std::cerr << "velmarin-handout: cannot read " << outputs.guideTemplate << "\n";
+        return false;
+    }
+    if (!sim::FillGuide(guide, sim::GuideControls(controls, timings), sim::GuideTimings(timings), &filled)) {
+        std::cerr << "velmarin-handout: " << outputs.guideTemplate
+                  << " lacks a line @CONTROLS@ or @TIMINGS@\n";
+        return false;
+    }
+    if (!WriteFile(outputs.guide, filled)) {
+        std::cerr << "velmarin-handout: cannot write " << outputs.guide << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool WriteTable(const fs::path& path) {
+    std::string table;
+    for (int32_t i = 0; i < kControlTableSize; ++i) {
+        table += std::to_string(kControlTable[i].control) + "\t" + kControlTable[i].padButton + "\n";
+    }
+    if (!WriteFile(path, table)) {
+        std::cerr << "velmarin-handout: cannot write " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool WriteCard(const fs::path& path, const std::vector<sim::PluginControl>& controls,
+               const sim::PluginTimings& timings) {
+    const sim::render::Image card =
+        sim::RenderControlsCard(sim::LayOutControlsCard(controls, VELMARIN_VERSION, &timings));
+    std::string error;
+    if (!card.WritePng(path, &error)) {
+        std::cerr << "velmarin-handout: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Outputs outputs;
+    if (!ParseArguments(argc, argv, &outputs)) {
         return Usage();
     }
-
     std::vector<sim::PluginControl> controls;
     sim::PluginTimings timings;
     std::string error;
@@ -69,40 +122,10 @@ int main(int argc, char** argv) {
         std::cerr << "velmarin-handout: " << error << "\n";
         return 2;
     }
-    if (!guideOut.empty()) {
-        std::string guide;
-        std::string filled;
-        if (!ReadFile(guideTemplate, &guide) || guide.empty()) {
-            std::cerr << "velmarin-handout: cannot read " << guideTemplate << "\n";
-            return 2;
-        }
-        if (!sim::FillGuide(guide, sim::GuideControls(controls, timings), sim::GuideTimings(timings),
-                            &filled)) {
-            std::cerr << "velmarin-handout: " << guideTemplate << " lacks a line @CONTROLS@ or @TIMINGS@\n";
-            return 2;
-        }
-        if (!WriteFile(guideOut, filled)) {
-            std::cerr << "velmarin-handout: cannot write " << guideOut << "\n";
-            return 2;
-        }
-    }
-    if (!tableOut.empty()) {
-        std::string table;
-        for (int32_t i = 0; i < kControlTableSize; ++i) {
-            table += std::to_string(kControlTable[i].control) + "\t" + kControlTable[i].padButton + "\n";
-        }
-        if (!WriteFile(tableOut, table)) {
-            std::cerr << "velmarin-handout: cannot write " << tableOut << "\n";
-            return 2;
-        }
-    }
-    if (!cardOut.empty()) {
-        const sim::render::Image card =
-            sim::RenderControlsCard(sim::LayOutControlsCard(controls, VELMARIN_VERSION, &timings));
-        if (!card.WritePng(cardOut, &error)) {
-            std::cerr << "velmarin-handout: " << error << "\n";
-            return 2;
-        }
+    if ((!outputs.guide.empty() && !WriteGuide(outputs, controls, timings)) ||
+        (!outputs.table.empty() && !WriteTable(outputs.table)) ||
+        (!outputs.card.empty() && !WriteCard(outputs.card, controls, timings))) {
+        return 2;
     }
     return 0;
 }

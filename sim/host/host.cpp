@@ -180,7 +180,7 @@ uint64_t* Host::NativeCall() {
         const int i = std::countr_zero(strings);
         slots[i] = reinterpret_cast<uintptr_t>(PoolEntry(reinterpret_cast<const char*>(slots[i])));
     }
-    callArgs = NativeArgs(slots, pushed);
+    callArgs = NativeArgs(slots);
     int32_t result = native.handler(callContext);
     if (!callError.empty()) [[unlikely]] {
         resultSlot = kResultPoison;

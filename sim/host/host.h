@@ -132,7 +132,7 @@ class Host final : public HostBackend {
     std::string callError; // what a handler found malformed; empty while every call is well formed
     uint64_t resultSlot = 0;
     // What a handler is given, made once: each call puts its slots in.
-    NativeArgs callArgs{nullptr, 0};
+    NativeArgs callArgs{nullptr};
     NativeContext callContext{world, callArgs, callError};
 };
 

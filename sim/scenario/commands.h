@@ -4,6 +4,14 @@
 
 #include "sim/scenario/line.h"
 
+namespace sim {
+
+// Runs one scenario line of `session` (commands.cpp); `where` names it in
+// messages ("demo.scn:12"). Returns false if the run must stop.
+bool ExecuteLine(Session& session, const std::string& where, const std::string& line);
+
+} // namespace sim
+
 namespace sim::commands {
 
 // setup_commands.cpp

@@ -1,6 +1,8 @@
 // The expectations ("expect ..."): what the feed, the time scale, the radio, the
 // trace, the texture dictionaries, the draw list and the vehicles must show. One
 // that does not hold is reported and the scenario goes on.
+#include "sim/scenario/expectations.h"
+
 #include "sim/scenario/call_patterns.h"
 #include "sim/scenario/commands.h"
 #include "sim/scenario/properties.h"

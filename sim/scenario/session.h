@@ -5,25 +5,31 @@
 //   EXPECT_TRUE(run.ok()) << run.Report();
 //   EXPECT_EQ(run.trace().NamesIn(3)[0], "GetPlayerPed");
 //
-// or, to look at the plug-in's globals between frames, a Session kept open:
+// or, to look at the world between frames, a Session kept open (and the plug-in's
+// globals through scenario/plugin_globals.h):
 //
 //   sim::Session session;
 //   session.Execute("vehicle car kind car\nenter car driver\nrun 1\n");
-//   EXPECT_EQ(*session.Global<int32_t>("currentVehicle"), session.world().FindVehicleByName("car")->handle);
+//   EXPECT_EQ(session.world().FindVehicleByName("car")->seats.at(-1), session.world().playerPed());
+//
+// The session runs the frames; the game folder (game_folder.h), the plug-in's
+// loading (plugin_loading.h) and what a bounded run keeps (run_plan.h) are its parts.
 #pragma once
 
 #include "sim/host/host.h"
 #include "sim/host/plugin.h"
+#include "sim/scenario/game_folder.h"
 #include "sim/scenario/pictures.h"
-#include "sim/scenario/read_ahead.h"
+#include "sim/scenario/plugin_loading.h"
+#include "sim/scenario/run_plan.h"
 #include "sim/scenario/tally.h"
 #include "sim/story/story.h"
 #include "sim/trace/trace.h"
 #include "sim/world/world.h"
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,9 +37,6 @@
 #include <vector>
 
 namespace sim {
-
-// The plug-in the build made (libvelmarin.so), or "" if the build has none.
-std::string DefaultPluginPath();
 
 struct SessionOptions {
     std::string pluginPath = DefaultPluginPath();
@@ -54,6 +57,14 @@ struct SessionOptions {
     std::string noFilesReason;
 };
 
+// Why a run stopped before its last line.
+enum class StopKind : uint8_t {
+    None,        // it did not
+    Scenario,    // a line could not be carried out, or the run could not start
+    HardError,   // the plug-in made a malformed call
+    OutputWrite, // the trace or the story could not be written
+};
+
 // What a finished run leaves: its verdict, trace, world and story.
 class RunResult {
   public:
@@ -64,8 +75,9 @@ class RunResult {
     int frames() const { return frameCount; }
     std::string Report() const; // the error and failures, one per line
 
-    std::string error;                 // hard error or scenario error that stopped the run
-    std::vector<std::string> failures; // expectations that did not hold
+    std::string error;                  // hard error or scenario error that stopped the run
+    StopKind stopKind = StopKind::None; // what kind of error that is
+    std::vector<std::string> failures;  // expectations that did not hold
     Trace callTrace;
     World finalWorld;
     std::vector<std::string> storyLines;
@@ -96,17 +108,15 @@ class Session {
     bool ok() const { return error().empty() && expectationFailures.empty(); }
     bool stopped() const { return !error().empty(); }
     const std::string& error() const;
+    StopKind stopKind() const;
     const std::vector<std::string>& failures() const { return expectationFailures; }
     World& world() { return gameWorld; }
     const Trace& trace() const { return callTrace; }
     const Story& story() const { return gameStory; }
     int frame() const { return host->frame(); }
-    const std::filesystem::path& gameFolder() const { return folder; }
-
-    // A global of the loaded plug-in, by name; nullptr before the first frame or
-    // after Finish.
-    void* Symbol(const char* name) const { return plugin != nullptr ? plugin->Symbol(name) : nullptr; }
-    template <typename T> T* Global(const char* name) const { return static_cast<T*>(Symbol(name)); }
+    const std::filesystem::path& gameFolder() const { return folder.path(); }
+    // The loaded plug-in; nullptr before the first frame or after Finish.
+    const Plugin* loadedPlugin() const { return plugin.get(); }
 
     // --- for the scenario commands ---------------------------------------------
     bool RunFrames(int count);
@@ -118,7 +128,7 @@ class Session {
     // one, the scenario stopped with it).
     bool AddSettings(const std::string& bytes, std::string* problem = nullptr);
     // Control bytes in a message (the scenario's own words) are shown escaped, \x00.
-    void StopScenario(const std::string& message);
+    void StopScenario(const std::string& message, StopKind kind = StopKind::Scenario);
     void ExpectationFailed(const std::string& message);
     // The running total that reading ahead set up for the line now running, or
     // nullptr (the frames are in the trace then).
@@ -130,9 +140,7 @@ class Session {
     std::filesystem::path Resolve(const std::string& path) const;
 
   private:
-    class Retention;
     bool Start();
-    void PlanAhead(std::string_view text);
 
     SessionOptions sessionOptions;
     World gameWorld;
@@ -141,42 +149,21 @@ class Session {
     std::unique_ptr<Host> host;
     std::unique_ptr<Plugin> plugin;
     std::filesystem::path installedPlugin; // where the run loads the plug-in from (Plugin::Install)
-    std::filesystem::path folder;
+    GameFolder folder;
     std::filesystem::path launchDirectory; // the working directory before the run entered the game folder
     bool enteredFolder = false;
-    std::string settingsBytes;
-    bool haveSettings = false;
-    bool settingsWritten = false; // the settings file went into the game folder whole
     bool finished = false;
     int firstFrameOfRun = 0;
-    long folderLock = -1;
     std::string scenarioError;
+    StopKind scenarioStop = StopKind::None;
     std::vector<std::string> expectationFailures;
     std::string loaded;
     int currentLine = 0;
-    std::unique_ptr<Retention> retention;
-    std::vector<std::unique_ptr<CallTally>> ownTallies;
-    std::map<int, CallTally*> tallies; // by line; lines of the same text share one
-    TallyBoard tallyBoard;
+    RunPlan plan;
 };
 
 RunResult RunScenarioText(std::string_view text, SessionOptions options = {});
 RunResult RunScenarioFile(const std::filesystem::path& path, SessionOptions options = {});
-
-// Runs one scenario line (commands.cpp). Returns false if the run must stop.
-bool ExecuteLine(Session& session, const std::string& where, const std::string& line);
-// The running total for a call-count expectation line (expectations.cpp), or nullptr
-// if the line is none; PER_RUN: it counts over the latest run, else over all.
-// *PATTERN: what the line counts, the same for every line that counts the same calls.
-std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view line, bool perRun,
-                                         std::string* pattern);
-
-// Game folders are "velmarin-game-PID-RANDOM" under the temporary directory.
-// Removes those whose process is gone (a run that was killed), leaving every
-// folder a live run holds.
-void RemoveStaleGameFolders(const std::filesystem::path& temporaryDirectory);
-
-inline constexpr const char* kSettingsFileName = "Tovrane Velmarin.ini";
 
 // TEXT for a message: control bytes (a scenario's words, a path) shown escaped, \x1B.
 std::string Printable(std::string_view text);

@@ -4,7 +4,7 @@
 #include "sim/scenario/session.h"
 #include "sim/settings_check/file_lines.h"
 
-#include "settings/profile_reader_linux.h"
+#include "settings/profile_reader.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,5 +1,7 @@
 #include "sim/soak/invariants.h"
 
+#include "sim/scenario/plugin_globals.h"
+
 // The plug-in's state through its test hook, with the menu objects' layout, from
 // the plug-in's own headers.
 #include "host/test_hook.h"
@@ -64,7 +66,7 @@ void InvariantChecker::BeforeFrame(const sim::World& world) {
 }
 
 bool InvariantChecker::Bind(sim::Session& session, Violation* missing) {
-    plugin = CallTestHook(session.Symbol(kTestHookName));
+    plugin = CallTestHook(sim::Symbol(session, kTestHookName));
     if (plugin == nullptr) {
         *missing = Broken("globals", std::string("the plug-in exports no ") + kTestHookName);
     }
@@ -131,6 +133,13 @@ Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
             posted.drivingFrames += 1;
         }
     }
+    const Violation events = FollowFeedEvents(world, frame);
+    return !events.empty() ? events : CheckNotificationsLeft(world);
+}
+
+// The frame's posts and removals: each removal at the end of its countdown, of a
+// notification the soak saw posted.
+Violation InvariantChecker::FollowFeedEvents(const sim::World& world, int frame) {
     const std::vector<sim::FrameEvent>& events = world.events();
     for (std::size_t i = 0; i < events.size(); ++i) {
         const sim::FrameEvent& event = events[i];
@@ -181,6 +190,12 @@ Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
         }
         live.erase(it);
     }
+    return {};
+}
+
+// What stays on the feed: nothing past its countdown, at most one notification
+// the plug-in can remove, and that one the plug-in's own.
+Violation InvariantChecker::CheckNotificationsLeft(const sim::World& world) const {
     for (const auto& [handle, posted] : live) {
         if (posted.drivingFrames >= posted.removedAfter) {
             return Broken("notification-lifetime", "\"" + posted.text + "\" (posted in frame " +

@@ -49,6 +49,8 @@ class InvariantChecker {
     bool Bind(sim::Session& session, Violation* missing);
     Violation CheckGlobals() const;
     Violation CheckFeed(const sim::World& world, int frame);
+    Violation FollowFeedEvents(const sim::World& world, int frame);
+    Violation CheckNotificationsLeft(const sim::World& world) const;
 
     const TestHook* plugin = nullptr; // the loaded plug-in's hook, once bound
     Coverage counts;

@@ -413,94 +413,135 @@ SoakResult Soak(const SoakOptions& options) {
     return result;
 }
 
-Play Minimize(const Play& failing, const std::string& invariant, const std::string& pluginPath,
-              double seconds) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    auto timeLeft = [&] { return Clock::now() < deadline; };
+namespace {
 
-    Play best = failing;
-    // A candidate that still breaks the invariant replaces the best, cut after its failure.
-    auto tryPlay = [&](const Play& cut) {
+// Cuts a failing play down while it still breaks the same invariant and time is
+// left: each pass tries smaller candidates, and one that still fails becomes
+// the best, cut after its failure.
+class Minimizer {
+  public:
+    Minimizer(const Play& failing, const std::string& invariant, const std::string& pluginPath,
+              double seconds)
+        : best(failing), brokenInvariant(invariant), plugin(pluginPath),
+          deadline(Clock::now() +
+                   std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds))) {}
+
+    bool TimeLeft() const { return Clock::now() < deadline; }
+
+    bool Try(const Play& cut) {
         const Play candidate = Repaired(cut);
-        const PlayOutcome outcome = RunPlay(candidate, pluginPath);
-        if (outcome.violation.invariant != invariant) {
+        const PlayOutcome outcome = RunPlay(candidate, plugin);
+        if (outcome.violation.invariant != brokenInvariant) {
             return false;
         }
         best = outcome.failedFrame > 0 ? Trimmed(candidate, outcome.failedFrame) : candidate;
         return true;
-    };
+    }
 
-    tryPlay(Hoisted(best));
-    // The longest beginning that can go, then whole steps in ever smaller chunks.
-    for (std::size_t span = best.steps.size() / 2; span > 0 && timeLeft(); span /= 2) {
-        while (span < best.steps.size() && timeLeft()) {
-            Play candidate = best;
-            candidate.steps.erase(candidate.steps.begin(),
-                                  candidate.steps.begin() + static_cast<std::ptrdiff_t>(span));
-            if (!tryPlay(candidate)) {
-                break;
+    // The longest beginning that can go.
+    void DropBeginnings() {
+        for (std::size_t span = best.steps.size() / 2; span > 0 && TimeLeft(); span /= 2) {
+            while (span < best.steps.size() && TimeLeft()) {
+                Play candidate = best;
+                candidate.steps.erase(candidate.steps.begin(),
+                                      candidate.steps.begin() + static_cast<std::ptrdiff_t>(span));
+                if (!Try(candidate)) {
+                    break;
+                }
             }
         }
     }
+
     // Whole steps, in ever smaller chunks.
-    std::size_t parts = 2;
-    while (best.steps.size() >= 2 && timeLeft()) {
-        const std::size_t size = best.steps.size();
-        const std::size_t chunk = (size + parts - 1) / parts;
-        bool removed = false;
-        for (std::size_t start = 0; start < size && timeLeft(); start += chunk) {
-            Play candidate = best;
-            candidate.steps.erase(candidate.steps.begin() + static_cast<std::ptrdiff_t>(start),
-                                  candidate.steps.begin() +
-                                      static_cast<std::ptrdiff_t>(std::min(size, start + chunk)));
-            if (tryPlay(candidate)) {
-                removed = true;
-                parts = std::max<std::size_t>(parts - 1, 2);
-                break;
+    void DropChunks() {
+        std::size_t parts = 2;
+        while (best.steps.size() >= 2 && TimeLeft()) {
+            const std::size_t size = best.steps.size();
+            const std::size_t chunk = (size + parts - 1) / parts;
+            bool removed = false;
+            for (std::size_t start = 0; start < size && TimeLeft(); start += chunk) {
+                Play candidate = best;
+                candidate.steps.erase(candidate.steps.begin() + static_cast<std::ptrdiff_t>(start),
+                                      candidate.steps.begin() +
+                                          static_cast<std::ptrdiff_t>(std::min(size, start + chunk)));
+                if (Try(candidate)) {
+                    removed = true;
+                    parts = std::max<std::size_t>(parts - 1, 2);
+                    break;
+                }
             }
-        }
-        if (!removed) {
-            if (chunk == 1) {
-                break;
+            if (!removed) {
+                if (chunk == 1) {
+                    break;
+                }
+                parts = std::min(parts * 2, size);
             }
-            parts = std::min(parts * 2, size);
         }
     }
+
     // Fewer frames per step.
-    for (std::size_t i = 0; i < best.steps.size() && timeLeft(); ++i) {
-        while (best.steps[i].frames > 1 && timeLeft()) {
+    void HalveFrames() {
+        for (std::size_t i = 0; i < best.steps.size() && TimeLeft(); ++i) {
+            while (best.steps[i].frames > 1 && TimeLeft()) {
+                Play candidate = best;
+                candidate.steps[i].frames = best.steps[i].frames / 2;
+                if (!Try(candidate)) {
+                    break;
+                }
+            }
+        }
+    }
+
+    // Single lines of the steps.
+    void DropStepLines() {
+        for (std::size_t i = 0; i < best.steps.size() && TimeLeft(); ++i) {
+            std::vector<std::string> lines = Lines(best.steps[i].commands);
+            for (std::size_t j = lines.size(); j-- > 0 && TimeLeft();) {
+                Play candidate = best;
+                candidate.steps[i].commands = Joined(lines, j);
+                if (Try(candidate)) {
+                    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(j));
+                }
+                if (i >= best.steps.size()) {
+                    break;
+                }
+            }
+        }
+    }
+
+    // Single lines of the set-up.
+    void DropSetupLines() {
+        std::vector<std::string> setup = Lines(best.setup);
+        for (std::size_t j = setup.size(); j-- > 0 && TimeLeft();) {
             Play candidate = best;
-            candidate.steps[i].frames = best.steps[i].frames / 2;
-            if (!tryPlay(candidate)) {
-                break;
+            candidate.setup = Joined(setup, j);
+            if (Try(candidate)) {
+                setup.erase(setup.begin() + static_cast<std::ptrdiff_t>(j));
             }
         }
     }
-    // Single lines of the steps, then of the set-up.
-    for (std::size_t i = 0; i < best.steps.size() && timeLeft(); ++i) {
-        std::vector<std::string> lines = Lines(best.steps[i].commands);
-        for (std::size_t j = lines.size(); j-- > 0 && timeLeft();) {
-            Play candidate = best;
-            candidate.steps[i].commands = Joined(lines, j);
-            if (tryPlay(candidate)) {
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(j));
-            }
-            if (i >= best.steps.size()) {
-                break;
-            }
-        }
-    }
-    std::vector<std::string> setup = Lines(best.setup);
-    for (std::size_t j = setup.size(); j-- > 0 && timeLeft();) {
-        Play candidate = best;
-        candidate.setup = Joined(setup, j);
-        if (tryPlay(candidate)) {
-            setup.erase(setup.begin() + static_cast<std::ptrdiff_t>(j));
-        }
-    }
-    return best;
+
+    Play best;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    std::string brokenInvariant;
+    std::string plugin;
+    Clock::time_point deadline;
+};
+
+} // namespace
+
+Play Minimize(const Play& failing, const std::string& invariant, const std::string& pluginPath,
+              double seconds) {
+    Minimizer minimizer(failing, invariant, pluginPath, seconds);
+    minimizer.Try(Hoisted(minimizer.best));
+    minimizer.DropBeginnings();
+    minimizer.DropChunks();
+    minimizer.HalveFrames();
+    minimizer.DropStepLines();
+    minimizer.DropSetupLines();
+    return minimizer.best;
 }
 
 } // namespace soak

@@ -62,15 +62,18 @@ int Replay(const std::string& path, const std::string& plugin) {
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct CommandLine {
     soak::SoakOptions options;
     unsigned long long seeds = 1;
     std::string outDir = ".";
     std::string replay;
     bool quiet = false;
     bool print = false;
+};
+
+bool ParseArguments(int argc, char** argv, CommandLine* command) {
+    soak::SoakOptions& options = command->options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -79,7 +82,7 @@ int main(int argc, char** argv) {
             options.seed = value;
             ++i;
         } else if (arg == "--seeds" && hasValue && Number(argv[i + 1], &value) && value > 0) {
-            seeds = value;
+            command->seeds = value;
             ++i;
         } else if (arg == "--frames" && hasValue && Number(argv[i + 1], &value) && value > 0) {
             options.frames = static_cast<int64_t>(value);
@@ -88,11 +91,11 @@ int main(int argc, char** argv) {
             options.minimizeSeconds = static_cast<double>(value);
             ++i;
         } else if (arg == "--out" && hasValue) {
-            outDir = argv[++i];
+            command->outDir = argv[++i];
         } else if (arg == "--plugin" && hasValue) {
             options.pluginPath = argv[++i];
         } else if (arg == "--replay" && hasValue) {
-            replay = argv[++i];
+            command->replay = argv[++i];
         } else if (arg == "--menu-walks" && hasValue && Number(argv[i + 1], &value) && value <= 1000) {
             options.style.menuTours = static_cast<uint32_t>(value);
             ++i;
@@ -104,62 +107,89 @@ int main(int argc, char** argv) {
         } else if (arg == "--no-minimize") {
             options.minimize = false;
         } else if (arg == "--print") {
-            print = true;
+            command->print = true;
         } else if (arg == "--quiet") {
-            quiet = true;
+            command->quiet = true;
         } else {
-            return Usage();
+            return false;
         }
     }
-    if (!replay.empty()) {
-        return Replay(replay, options.pluginPath);
-    }
+    return true;
+}
 
-    if (print) {
-        soak::RandomPlay random(options.seed, options.style);
-        soak::Play play;
-        play.setup = random.Setup();
-        while (play.Frames() < options.frames) {
-            play.steps.push_back(random.Next());
-        }
-        std::fputs(play.Text().c_str(), stdout);
-        return 0;
+// --print: the seed's play as a scenario, not run.
+int Print(const soak::SoakOptions& options) {
+    soak::RandomPlay random(options.seed, options.style);
+    soak::Play play;
+    play.setup = random.Setup();
+    while (play.Frames() < options.frames) {
+        play.steps.push_back(random.Next());
     }
+    std::fputs(play.Text().c_str(), stdout);
+    return 0;
+}
 
+void ReportPass(uint64_t seed, const soak::SoakResult& result) {
+    std::printf("seed %llu: %lld frames (%lld driving, %lld with the menu open, %lld notifications), "
+                "every invariant held\n",
+                static_cast<unsigned long long>(seed), static_cast<long long>(result.frames),
+                static_cast<long long>(result.coverage.drivingFrames),
+                static_cast<long long>(result.coverage.menuOpenFrames),
+                static_cast<long long>(result.coverage.notificationsPosted));
+    std::fflush(stdout);
+}
+
+// The violation, and the scenario that replays it written into the out folder.
+void ReportViolation(uint64_t seed, const soak::SoakOptions& options, const soak::SoakResult& result,
+                     const std::string& outDir) {
+    const std::string file =
+        (std::filesystem::path(outDir) / ("soak-seed-" + std::to_string(seed) + ".scn")).string();
+    std::ofstream out(file, std::ios::binary);
+    out << "# velmarin-soak --seed " << seed << " --frames " << options.frames << ": after frame "
+        << result.failedFrame << "\n# " << result.violation.Describe() << "\n"
+        << "# Cut down to " << result.replayFrames
+        << " frames; velmarin-soak --replay FILE checks every invariant after every frame.\n"
+        << result.replay;
+    std::printf("seed %llu: frame %d: %s\nreplay (%lld frames) written to %s\n",
+                static_cast<unsigned long long>(seed), result.failedFrame,
+                result.violation.Describe().c_str(), static_cast<long long>(result.replayFrames),
+                out ? file.c_str() : "(cannot write it)");
+}
+
+// The seeds one after the other, up to the first violation.
+int SoakSeeds(CommandLine command) {
+    soak::SoakOptions& options = command.options;
     const uint64_t first = options.seed;
     int64_t total = 0;
-    for (uint64_t seed = first; seed < first + seeds; ++seed) {
+    for (uint64_t seed = first; seed < first + command.seeds; ++seed) {
         options.seed = seed;
         const soak::SoakResult result = soak::Soak(options);
         total += result.frames;
-        if (result.ok()) {
-            if (!quiet) {
-                std::printf(
-                    "seed %llu: %lld frames (%lld driving, %lld with the menu open, %lld notifications), "
-                    "every invariant held\n",
-                    static_cast<unsigned long long>(seed), static_cast<long long>(result.frames),
-                    static_cast<long long>(result.coverage.drivingFrames),
-                    static_cast<long long>(result.coverage.menuOpenFrames),
-                    static_cast<long long>(result.coverage.notificationsPosted));
-                std::fflush(stdout);
-            }
-            continue;
+        if (!result.ok()) {
+            ReportViolation(seed, options, result, command.outDir);
+            return 1;
         }
-        const std::string file =
-            (std::filesystem::path(outDir) / ("soak-seed-" + std::to_string(seed) + ".scn")).string();
-        std::ofstream out(file, std::ios::binary);
-        out << "# velmarin-soak --seed " << seed << " --frames " << options.frames << ": after frame "
-            << result.failedFrame << "\n# " << result.violation.Describe() << "\n"
-            << "# Cut down to " << result.replayFrames
-            << " frames; velmarin-soak --replay FILE checks every invariant after every frame.\n"
-            << result.replay;
-        std::printf("seed %llu: frame %d: %s\nreplay (%lld frames) written to %s\n",
-                    static_cast<unsigned long long>(seed), result.failedFrame,
-                    result.violation.Describe().c_str(), static_cast<long long>(result.replayFrames),
-                    out ? file.c_str() : "(cannot write it)");
-        return 1;
+        if (!command.quiet) {
+            ReportPass(seed, result);
+        }
     }
-    std::printf("%llu seeds from %llu, %lld frames: every invariant held\n", seeds,
+    std::printf("%llu seeds from %llu, %lld frames: every invariant held\n", command.seeds,
                 static_cast<unsigned long long>(first), static_cast<long long>(total));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CommandLine command;
+    if (!ParseArguments(argc, argv, &command)) {
+        return Usage();
+    }
+    if (!command.replay.empty()) {
+        return Replay(command.replay, command.options.pluginPath);
+    }
+    if (command.print) {
+        return Print(command.options);
+    }
+    return SoakSeeds(command);
 }

@@ -40,7 +40,6 @@ class Story {
     Story();
     void StreamTo(std::ostream* out) { stream = out; }
     void KeepLines(bool keep) { keepLines = keep; } // off: lines() stays empty, the stream gets them all
-    void AddHook(std::unique_ptr<StoryHook> hook) { hooks.push_back(std::move(hook)); }
 
     // A scenario input, told with the next frame.
     void Note(std::string line) { notes.push_back(std::move(line)); }

@@ -24,9 +24,7 @@ class NativeArgs {
   public:
     // SLOTS as pushed, but that each string slot holds the text's pool entry
     // (sim/world/text_pool.h), as the host hands them to a handler.
-    NativeArgs(const uint64_t* slots, int count) : slotValues(slots), slotCount(count) {}
-    int count() const { return slotCount; }
-    uint64_t Raw(int n) const { return slotValues[n]; }
+    explicit NativeArgs(const uint64_t* slots) : slotValues(slots) {}
     int32_t I(int n) const { return static_cast<int32_t>(static_cast<uint32_t>(slotValues[n])); }
     uint32_t U(int n) const { return static_cast<uint32_t>(slotValues[n]); }
     bool B(int n) const { return slotValues[n] != 0; }
@@ -39,7 +37,6 @@ class NativeArgs {
 
   private:
     const uint64_t* slotValues;
-    int slotCount;
 };
 
 struct NativeContext {

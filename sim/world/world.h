@@ -221,7 +221,6 @@ class World {
     bool IsPlane(uint32_t model) const;
     bool IsHeli(uint32_t model) const;
 
-    Control& ControlAt(int32_t control) { return controls[control]; }
     const Control* FindControl(int32_t control) const;
     bool IsDisabled(int32_t control) const;
     bool WasWithheldLastFrame(int32_t control) const;

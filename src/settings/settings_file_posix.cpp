@@ -1,6 +1,6 @@
 #include "settings/settings_file.h"
 
-#include "settings/profile_reader_linux.h"
+#include "settings/profile_reader.h"
 
 int32_t ReadSettingsValue(const char* key) {
     // The file in the working directory (in WebAssembly, of the module's file

@@ -1,5 +1,6 @@
 // The aids that run by themselves while the player drives the car (handle 7), and
 // what happens to the car when the player gets out.
+#include "sim/scenario/plugin_globals.h"
 #include "tests/support/player.h"
 
 #include <gtest/gtest.h>
@@ -424,7 +425,7 @@ TEST(DrivingAids, ALongPressCountsForEveryLeaveUntilTheNextPress) {
 TEST(DrivingAids, TheExitCounterStopsAtItsLimit) {
     sim::Session session;
     ASSERT_TRUE(session.Execute(kInCar + "hold 75\nrun 2\n"));
-    int32_t* ticks = session.Global<int32_t>("exitHoldTicks");
+    int32_t* ticks = sim::Global<int32_t>(session, "exitHoldTicks");
     ASSERT_NE(ticks, nullptr);
     *ticks = INT32_MAX - 1;
     ASSERT_TRUE(session.Execute("run 3\n"));

@@ -1,6 +1,7 @@
 // The modifier (control 99): withheld from the game while the player drives, handed
 // back by a double tap within 15 frames, and taken again 54 frames after it was last
 // down.
+#include "sim/scenario/plugin_globals.h"
 #include "tests/support/player.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST(Modifier, AsAPassengerNothingIsWithheld) {
 TEST(Modifier, ThePressCountStopsAtItsLimit) {
     sim::Session session;
     ASSERT_TRUE(session.Execute(kInCar + "tap 99\nrun 2\nhold 99\nrun 3\n"));
-    int32_t* count = session.Global<int32_t>("modifierTapCount");
+    int32_t* count = sim::Global<int32_t>(session, "modifierTapCount");
     ASSERT_NE(count, nullptr);
     *count = INT32_MAX - 1;
     ASSERT_TRUE(session.Execute("run 3\nexpect no call DisableControlAction 2 99 0 in run\n"));

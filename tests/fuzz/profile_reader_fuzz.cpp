@@ -4,7 +4,7 @@
 // and every answer is compared with a plain, non-streaming reading of the same
 // rules (docs/settings-file.md), so that a slip in the reader's one-pass state
 // (a name or value that straddles a line end, a NUL, a quote) shows as a crash too.
-#include "settings/profile_reader_linux.h"
+#include "settings/profile_reader.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,6 @@
 // The items of each tab, as the player sees them when walking down each list, and
 // the list table itself where what it keeps between builds is the point.
+#include "sim/scenario/plugin_globals.h"
 #include "sim/story/menu_story.h"
 #include "tests/support/player.h"
 
@@ -153,7 +154,7 @@ TEST(TabContents, AListShowsTheStateOfItsLastBuild) {
 TEST(ListTable, ABuildLeavesWhatItDoesNotWrite) {
     sim::Session session;
     session.Execute(player::kAtTheWheel);
-    auto* list = session.Global<MainMenu2>("itemList");
+    auto* list = sim::Global<MainMenu2>(session, "itemList");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->itemCount, 1);
     EXPECT_STREQ(list->items[0].label, "In Development");
@@ -179,8 +180,8 @@ TEST(ListTable, ABuildLeavesWhatItDoesNotWrite) {
 TEST(ListTable, ATabNameMatchesOnlyItselfWholeAndInItsCase) {
     sim::Session session;
     session.Execute(player::kAtTheWheel);
-    auto* bar = session.Global<MainMenu>("tabBar");
-    auto* list = session.Global<MainMenu2>("itemList");
+    auto* bar = sim::Global<MainMenu>(session, "tabBar");
+    auto* list = sim::Global<MainMenu2>(session, "itemList");
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(list, nullptr);
     for (const char* label : {"lights", "LIGHTS ", "LIGHT", "Section", "Item", ""}) {

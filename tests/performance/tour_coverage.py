@@ -19,7 +19,7 @@ import tempfile
 # (file, function, the line's text, or "*" for every line of the function or file,
 # why the tour does not run it). Functions are named as gcov names them.
 EXCEPTIONS = [
-    ("src/settings/profile_reader_linux.cpp", "*", "*",
+    ("src/settings/profile_reader.cpp", "*", "*",
      "the settings are read once, at start-up; the tour has no settings file, and "
      "tests/settings drives the reader"),
     ("src/host/test_hook_linux.cpp", "*", "*",

@@ -3,7 +3,7 @@
 // the platform's GetPrivateProfileIntA, as Wine runs it (tools/profile-probe). Both
 // read the entry as "Tovrane Velmarin.ini" in a working directory of its own, by
 // the relative path the plug-in uses.
-#include "settings/profile_reader_linux.h"
+#include "settings/profile_reader.h"
 
 #include <gtest/gtest.h>
 

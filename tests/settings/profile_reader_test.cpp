@@ -1,7 +1,7 @@
 // The profile reader on its own. The expected values are what the platform's reader
 // (Wine's GetPrivateProfileIntA, asked with tools/profile-probe) returns for the
 // same bytes, with the fallback -1, except where a case says otherwise.
-#include "settings/profile_reader_linux.h"
+#include "settings/profile_reader.h"
 
 #include <gtest/gtest.h>
 

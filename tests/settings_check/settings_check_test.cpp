@@ -4,7 +4,7 @@
 #include "sim/settings_check/settings_check.h"
 #include "tests/support/settings_observed.h"
 
-#include "settings/profile_reader_linux.h"
+#include "settings/profile_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // A malformed call stops the run with a message that names the native, its hash
 // and the frame.
 #include "probe.h"
+#include "sim/scenario/plugin_globals.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -86,8 +87,8 @@ TEST(HardError, TheCallsAfterItDoNothingAndTheScriptEndsAtItsNextWait) {
     session.Execute("vehicle car kind car handle 5\nrun 2\n" + probe::Do(probe::kGoesOnAfterError) +
                     "run 3\n");
     ASSERT_THAT(session.error(), HasSubstr("hard error in frame 3: unknown native 0x0123456789ABCDEF"));
-    EXPECT_EQ(*session.Global<int>("probeResult"), 0) << "a call after the error gives 0";
-    EXPECT_EQ(*session.Global<int>("probeFrames"), 3) << "the script is not resumed after its wait";
+    EXPECT_EQ(*sim::Global<int>(session, "probeResult"), 0) << "a call after the error gives 0";
+    EXPECT_EQ(*sim::Global<int>(session, "probeFrames"), 3) << "the script is not resumed after its wait";
     EXPECT_TRUE(session.world().feed().empty());
     EXPECT_FALSE(session.world().FindVehicle(5)->state.siren);
     EXPECT_EQ(session.trace().NamesIn(3), std::vector<std::string>{"GetControlValue"});

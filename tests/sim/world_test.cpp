@@ -29,7 +29,7 @@ int32_t Call(World& world, const char* name, std::initializer_list<uint64_t> slo
             values[i] = reinterpret_cast<uintptr_t>(sim::PoolEntry(reinterpret_cast<const char*>(values[i])));
         }
     }
-    sim::NativeArgs args(values.data(), static_cast<int>(values.size()));
+    sim::NativeArgs args(values.data());
     std::string problem;
     sim::NativeContext context{world, args, problem};
     const int32_t result = native->handler(context);

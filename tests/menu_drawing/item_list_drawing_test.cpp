@@ -1,6 +1,7 @@
 // The item list as the game is asked to draw it: the panel, up to eight rows from
 // the selected item down, fading with their distance, each with the marks of its
 // kind, and the caption of an unfinished tab.
+#include "sim/scenario/plugin_globals.h"
 #include "tests/support/menu_reading.h"
 #include "tests/support/player.h"
 
@@ -251,7 +252,7 @@ TEST(ItemList, RowsFarBelowALaggingScrollAreNotDrawnOpaque) {
 TEST(ItemList, AnEmptyListDrawsOnlyThePanel) {
     sim::Session session;
     session.Execute(player::kAtTheWheel);
-    auto* bar = session.Global<MainMenu>("tabBar");
+    auto* bar = sim::Global<MainMenu>(session, "tabBar");
     ASSERT_NE(bar, nullptr);
     bar->tabs[0].label = "lights"; // a tab name that lists nothing
     session.Execute(player::kOpenMenu + player::kUntilShown);

@@ -4,6 +4,7 @@
 #include "sim/gamepad/control_table.h"
 #include "sim/handout/guide_controls.h"
 #include "sim/handout/plugin_controls.h"
+#include "sim/scenario/plugin_globals.h"
 #include "sim/scenario/session.h"
 
 #include <gtest/gtest.h>
@@ -207,13 +208,13 @@ TEST(GuideSettings, AWordInTheSettingsFileReadsAsZero) {
                         "\nsetting isUsingAlternativeHandbreak=" + word +
                         "\nvehicle car\nenter car driver\nrun 1\n");
         ASSERT_TRUE(session.ok()) << session.error();
-        EXPECT_FALSE(*session.Global<bool>("settingAutoIndicatorOff")) << word;
-        EXPECT_FALSE(*session.Global<bool>("settingAltHandbrake")) << word;
+        EXPECT_FALSE(*sim::Global<bool>(session, "settingAutoIndicatorOff")) << word;
+        EXPECT_FALSE(*sim::Global<bool>(session, "settingAltHandbrake")) << word;
     }
     sim::Session session;
     session.Execute(
         "setting [Settings]\nsetting autoTurnOffIndicator=1\nvehicle car\nenter car driver\nrun 1\n");
-    EXPECT_TRUE(*session.Global<bool>("settingAutoIndicatorOff"));
+    EXPECT_TRUE(*sim::Global<bool>(session, "settingAutoIndicatorOff"));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "settings/profile_reader_linux.h"
+#include "settings/profile_reader.h"
 
 #include <cstdint>
 #include <cstdio>
