@@ -277,6 +277,77 @@ test('every scenario under scenarios/ played in the page gives the Linux trace a
   await page.close();
 });
 
+// A standard-mapping pad whose buttons and sticks the test moves.
+const syntheticPadWithSticks = () => {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'synthetic pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
+  window.__pad = {
+    press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
+    stick(i, value) { pad.axes[i] = value; },
+  };
+  Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
+};
+
+test('a session saved as a scenario replays to the page\'s own trace in velmarin-sim and in the page', async () => {
+  const { page, errors } = await openPage({ initScript: syntheticPadWithSticks });
+  // A settings file with a line the scenario language would otherwise change: a
+  // leading blank, a backslash, a comment.
+  await page.fill('#settings-text', '[Settings]\n  isNotifectionActive=1 ; on\\off\nmodifierKey=99');
+  await page.click('#settings-apply');
+  await page.waitForFunction(() => window.velmarin.state?.frame > 5);
+  await page.locator('#view').click({ position: { x: 5, y: 5 } });
+  // The pad: the interior light combo.
+  await page.evaluate(() => window.__pad.press(2, true));
+  await frames(page, 3);
+  await page.evaluate(() => window.__pad.press(15, true));
+  await page.waitForFunction(() => document.getElementById('feed').textContent.includes('Interior Light'));
+  await page.evaluate(() => { window.__pad.press(15, false); window.__pad.press(2, false); });
+  // The keyboard: the menu opened with Shift and the arrow up, a step down in it,
+  // and the left stick pushed over and back.
+  await page.keyboard.down('ShiftLeft');
+  await frames(page, 2);
+  await page.keyboard.press('ArrowUp');
+  await frames(page, 2);
+  await page.keyboard.up('ShiftLeft');
+  await frames(page, 30);
+  await page.keyboard.press('AltLeft'); // 19: a step down through the items
+  await frames(page, 10);
+  await page.evaluate(() => window.__pad.stick(0, -0.8));
+  await frames(page, 5);
+  await page.evaluate(() => window.__pad.stick(0, 0));
+  // The page's choices: out of the car and back in as a passenger, moving.
+  await page.check('input[name=seat][value=out]');
+  await frames(page, 5);
+  await page.check('input[name=seat][value=passenger]');
+  await page.check('#moving');
+  await frames(page, 10);
+  await page.click('#pause');
+  const live = await page.evaluate(() => ({ trace: window.velmarin.trace(), story: window.velmarin.story(), frame: window.velmarin.state.frame }));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
+  assert.equal(download.suggestedFilename(), 'velmarin-session.scn');
+  const saved = join(out, 'saved-session.scn');
+  await download.saveAs(saved);
+  const text = readFileSync(saved, 'utf8');
+  for (const line of ['setting-raw \\x20 isNotifectionActive=1 ; on\\\\off\\x0A', 'hold 99', 'axis 63 229', 'leave',
+    'enter car passenger 0', 'set car moving']) {
+    assert.ok(text.split('\n').includes(line), `the saved session lacks "${line}":\n${text}`);
+  }
+  assert.ok(text.split('\n').some((line) => /^(tap|hold) 27$/.test(line)), 'the arrow up is not in the session');
+  assert.ok(live.story.includes('Interior Light') && live.story.includes('menu: opens'), live.story);
+
+  const simTrace = join(out, 'saved-session.linux.jsonl');
+  execFileSync(linuxSim, ['--quiet', '--trace', simTrace, saved]);
+  assert.ok(readFileSync(simTrace, 'utf8') === live.trace, 'velmarin-sim\'s replay differs: see OUT/saved-session.*');
+  const replay = await page.evaluate((scenario) => window.velmarin.runScenario(scenario), text);
+  writeFileSync(join(out, 'saved-session.page.jsonl'), replay.trace);
+  writeFileSync(join(out, 'saved-session.live.jsonl'), live.trace);
+  assert.equal(replay.state.frame, live.frame);
+  assert.ok(replay.trace === live.trace, 'the page\'s replay differs: see OUT/saved-session.*');
+  assert.equal(replay.story, live.story);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 // Compares the page's canvas with velmarin-sim's picture of the same frame, both
 // 1920 x 1080 from the same paint primitives: they differ only where the two
 // rasterizers shade the edges of glyphs and boxes differently.

@@ -5,6 +5,7 @@
 import { Input } from './input.mjs';
 import { Pad } from './pad.mjs';
 import { Painter, loadTextures } from './paint.mjs';
+import { SessionRecorder } from './session.mjs';
 
 const $ = (id) => document.getElementById(id);
 const VEHICLES = 'vehicle car kind car\nvehicle plane kind plane\nvehicle heli kind heli\n' +
@@ -24,8 +25,11 @@ async function newRun(settings, { scenario = false } = {}) {
     },
   });
   const state = m.cwrap('PlaygroundState', 'string', ['number', 'number', 'number']);
+  const execute = m.cwrap('PlaygroundExecute', null, ['string']);
+  const session = new SessionRecorder(settings);
   const api = {
-    execute: m.cwrap('PlaygroundExecute', null, ['string']),
+    execute: (lines) => { session.add(lines); execute(lines); },
+    session: () => session.text(),
     // The state after the last frame; its paint is null when the canvas shows it
     // already, unless `whole`.
     state: (width, height, whole = false) => JSON.parse(state(width, height, whole ? 1 : 0)),
@@ -192,6 +196,7 @@ async function restart() {
   input.reset();
   live.seat = live.vehicle = live.moving = null;
   live.scenario = false;
+  scenarioText = null;
   $('story').replaceChildren();
   run.execute(VEHICLES);
   $('status').textContent = settings === null ? 'Started without a settings file.' : 'Started with the settings file.';
@@ -199,6 +204,7 @@ async function restart() {
 
 // Plays a whole scenario in a fresh instance; its trace and story are what
 // velmarin-sim writes for it.
+let scenarioText = null; // the scenario last played, which is what saving the session saves then
 async function runScenario(text) {
   live.scenario = true;
   run = await newRun(null, { scenario: true });
@@ -214,6 +220,7 @@ async function runScenario(text) {
       : `${state.frame} frames, every expectation met`;
   $('scenario-result').textContent = verdict;
   $('status').textContent = 'Scenario played; Apply and restart goes back to playing.';
+  scenarioText = text;
   return { trace: run.trace(), story: run.story(), state, verdict };
 }
 
@@ -334,6 +341,8 @@ $('scenario-file').addEventListener('change', async () => {
 $('scenario-run').addEventListener('click', () => runScenario($('scenario-text').value));
 $('download-trace').addEventListener('click', () => download('velmarin.trace.jsonl', run.trace()));
 $('download-story').addEventListener('click', () => download('velmarin.story.txt', run.story()));
+const sessionText = () => scenarioText ?? run.session();
+$('save-session').addEventListener('click', () => download('velmarin-session.scn', sessionText()));
 $('bench-run').addEventListener('click', async () => {
   const wasPaused = live.paused; // a game the player paused stays paused
   live.paused = true;
@@ -373,6 +382,7 @@ window.velmarin = {
   restart,
   trace: () => run.trace(),
   story: () => run.story(),
+  session: sessionText,
   get state() { return live.state; },
 };
 await restart();
