@@ -11,7 +11,7 @@
 // benchmark's comparison.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -386,6 +386,109 @@ test('the canvas paints a frame as the pictures do', async () => {
       `mean difference ${difference.meanDifference.toFixed(3)}`);
     assert.ok(difference.farShare < 0.01 && difference.meanDifference < 2, `${picture}: ${JSON.stringify(difference)}`);
   }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The share of pixels of two same-sized PNG pictures (base64) that differ by over
+// 48 levels, and the mean difference, worked out in the page.
+const PNG_DIFFERENCE = async ([a64, b64]) => {
+  const decode = async (png) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const c = Object.assign(document.createElement('canvas'), { width: image.width, height: image.height });
+    c.getContext('2d').drawImage(image, 0, 0);
+    return c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  };
+  const [a, b] = [await decode(a64), await decode(b64)];
+  let far = 0;
+  let total = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+    total += d;
+    if (d > 48) far += 1;
+  }
+  return { farShare: far / (a.length / 4), meanDifference: total / (a.length / 4) };
+};
+
+// The number of the frame a picture line of the scenario shows: the frames run
+// before it, as velmarin-sim counts them.
+function pictureFrame(scenario, picture) {
+  const text = readFileSync(scenario, 'utf8');
+  const cut = join(dirname(scenario), `.upto-${picture}.scn`);
+  writeFileSync(cut, text.slice(0, text.indexOf(`picture ${picture} `)));
+  try {
+    const said = execFileSync(linuxSim, [cut], { encoding: 'utf8' });
+    return Number(/: (\d+) frames/.exec(said)[1]);
+  } finally {
+    rmSync(cut);
+  }
+}
+
+async function openViewer() {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+  const errors = [];
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(`console: ${message.text()}`); });
+  page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+  await page.goto(`${url}viewer.html`);
+  await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+  return { page, errors };
+}
+
+test('the viewer scrubs a trace: a frame shows the pixels of its picture, its calls, car, feed and story', async () => {
+  const pictures = join(out, 'viewer-pictures');
+  const trace = join(out, 'viewer-demo.jsonl');
+  const story = join(out, 'viewer-demo.story.txt');
+  writeFileSync(story, execFileSync(linuxSim, ['--trace', trace, '--pictures', pictures, demoScenario], { encoding: 'utf8' }));
+  const { page, errors } = await openViewer();
+  await page.setInputFiles('#open-file', [trace, story]);
+  await page.waitForFunction(() => window.viewer.index !== null && document.body.dataset.frame === '1');
+  const marks = await page.evaluate(() => window.viewer.index.marks.map((m) => m.kind));
+  for (const kind of ['notification', 'menu', 'door', 'seat']) assert.ok(marks.includes(kind), `no ${kind} mark: ${marks}`);
+  for (const picture of ['2-lights', '3-doors']) {
+    const frameNumber = pictureFrame(demoScenario, picture);
+    // Scrubbed there with the keys: End, then back frame by frame and ten at a time.
+    const position = await page.evaluate((f) => window.viewer.at(f), frameNumber);
+    await page.locator('#view').click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press('Home');
+    await page.waitForFunction(() => document.body.dataset.frame === '1');
+    for (let i = 0; i < Math.floor(position / 10); i += 1) await page.keyboard.press('Shift+ArrowRight');
+    for (let i = 0; i < position % 10; i += 1) await page.keyboard.press('ArrowRight');
+    await page.waitForFunction((f) => document.body.dataset.frame === String(f), frameNumber);
+    const png = await page.evaluate(async (p) => {
+      const canvas = Object.assign(document.createElement('canvas'), { width: 1920, height: 1080 });
+      await window.viewer.paintOn(p, canvas);
+      return canvas.toDataURL('image/png').slice('data:image/png;base64,'.length);
+    }, position);
+    const difference = await page.evaluate(PNG_DIFFERENCE, [png, readFileSync(join(pictures, `${picture}.png`)).toString('base64')]);
+    console.log(`# viewer at frame ${frameNumber} against ${picture}.png: ${(difference.farShare * 100).toFixed(3)}% differ by over 48, ` +
+      `mean ${difference.meanDifference.toFixed(3)}`);
+    assert.ok(difference.farShare < 0.01 && difference.meanDifference < 2, `${picture}: ${JSON.stringify(difference)}`);
+  }
+  // At the DOORS picture: the front left door stands open in the car panel, the
+  // calls list the tab's label as a text with its style, the story goes up to the
+  // frame and no further.
+  const shown = await page.evaluate(() => ({
+    car: document.getElementById('car').textContent,
+    calls: [...document.querySelectorAll('#calls > li')].map((li) => li.textContent),
+    story: [...document.querySelectorAll('#story li')].map((li) => li.textContent),
+    frame: Number(document.body.dataset.frame),
+  }));
+  assert.match(shown.car, /door 0loose/); // opened as the plug-in opens doors: loose
+  assert.ok(shown.calls.some((c) => /^text "DOORS" font \d+ scale /.test(c)), shown.calls.slice(0, 40).join('\n'));
+  assert.ok(shown.calls.some((c) => /^sprite /.test(c)));
+  const storyFrames = shown.story.map((line) => Number(/^frame\s+(\d+)/.exec(line)?.[1] ?? 0));
+  assert.ok(Math.max(...storyFrames) <= shown.frame && storyFrames.includes(shown.frame) === storyFrames.some((f) => f === shown.frame));
+  assert.ok(shown.story.some((line) => line.includes('menu: tab DOORS')), shown.story.slice(-5).join('\n'));
+  // The marks: ] jumps to the next one.
+  const before = await page.evaluate(() => window.viewer.position);
+  await page.keyboard.press('BracketRight');
+  await page.waitForFunction((p) => window.viewer.position !== p, before);
+  const next = await page.evaluate(() => window.viewer.position);
+  const expected = await page.evaluate((p) => window.viewer.index.marks.find((m) => m.position > p).position, before);
+  assert.equal(next, expected);
+  await page.screenshot({ path: join(out, 'viewer-demo.png') });
   assert.deepEqual(errors, []);
   await page.close();
 });
