@@ -493,6 +493,49 @@ test('the viewer scrubs a trace: a frame shows the pixels of its picture, its ca
   await page.close();
 });
 
+test('the viewer compares the demo drive with a copy changed in one call: it lands on that frame and call', async () => {
+  const trace = join(out, 'viewer-demo.jsonl');
+  execFileSync(linuxSim, ['--quiet', '--trace', trace, demoScenario]);
+  const lines = readFileSync(trace, 'utf8').split('\n');
+  // Frame 200's first sprite drawn a little fainter.
+  const first = lines.findIndex((line) => line.startsWith('{"frame":200,'));
+  const changed = lines.findIndex((line, i) => i >= first && line.includes('"native":"DrawSprite"'));
+  assert.ok(first > 0 && changed > first && lines[changed].startsWith('{"frame":200,'));
+  const copy = [...lines];
+  copy[changed] = lines[changed].replace(/,(\d+)\],"result"/, (_, alpha) => `,${Number(alpha) - 60}],"result"`);
+  assert.notEqual(copy[changed], lines[changed]);
+  const copyFile = join(out, 'viewer-demo.changed.jsonl');
+  writeFileSync(copyFile, copy.join('\n'));
+  const { page, errors } = await openViewer();
+  await page.setInputFiles('#compare-file', copyFile);
+  await page.setInputFiles('#open-file', trace);
+  await page.waitForFunction(() => window.viewer.difference !== null && document.body.dataset.frame === '200', null, { timeout: 30000 });
+  const difference = await page.evaluate(() => window.viewer.difference);
+  assert.equal(difference.frame, 200);
+  assert.equal(difference.call, changed - first);
+  const marked = await page.evaluate(() => ['calls', 'calls-b'].map((id) =>
+    [...document.querySelectorAll(`#${id} > li.differs`)].map((li) => ({ first: Number(li.dataset.first), text: li.textContent }))));
+  for (const list of marked) {
+    assert.equal(list.length, 1, JSON.stringify(marked));
+    assert.equal(list[0].first, changed - first); // a sprite is a group of one call
+    assert.match(list[0].text, /^sprite /);
+  }
+  const caption = await page.locator('#caption-difference').textContent();
+  assert.ok(Number(/^(\d+) pixels differ/.exec(caption)[1]) > 0, caption);
+  assert.match(await page.locator('#compare-status').textContent(), /part at frame 200, call \d+/);
+  // One frame on, the runs agree again: nothing is marked.
+  await page.locator('#view').click({ position: { x: 5, y: 5 } });
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => document.body.dataset.frame === '201');
+  assert.equal(await page.locator('#calls > li.differs').count(), 0);
+  assert.match(await page.locator('#caption-difference').textContent(), /^0 pixels differ/);
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => document.body.dataset.frame === '200');
+  await page.screenshot({ path: join(out, 'viewer-compare.png'), fullPage: true });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('benchmark: a game frame with the menu open, in the page and natively', async () => {
   const { page, errors } = await openPage();
   // The Speed box's button: it shows the figures on the page and keeps them, and a

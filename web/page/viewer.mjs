@@ -3,7 +3,10 @@
 // calls painted on the canvas by the module (ViewerFrame: the calls drawn again as
 // the game drew them, laid out as the playground's paint primitives), its calls
 // listed as the plug-in made them, and the car, the feed and the story as they
-// stood. A scenario is played in the module first and its trace viewed.
+// stood. A scenario is played in the module first and its trace viewed. Given a
+// second run, the viewer finds the first frame and call where the two part, goes
+// there, and shows the other run's view, its calls and the pixels that differ
+// beside the first's, the differing calls marked in both lists.
 // window.viewer holds what the tests use.
 import { Painter, loadTextures } from './paint.mjs';
 import { blobSource, indexTrace, urlSource } from './trace-index.mjs';
@@ -31,7 +34,7 @@ const stock = await loadTextures('textures');
 await document.fonts.load('20px "DejaVu Sans"');
 const painter = new Painter(canvas, stock);
 
-const view = { index: null, story: [], position: 0, shown: -1, showing: null };
+const view = { index: null, story: [], position: 0, shown: -1, showing: null, other: null, difference: null };
 
 // Plays a scenario in a fresh instance of the module: its trace and story.
 async function playScenario(text) {
@@ -112,14 +115,13 @@ function groupTitle(group) {
   return callText(c[0]);
 }
 
-// The call list of a frame; `differs` marks the group holding that call number.
-function showCalls(list, lines, differs = -1) {
+// The call list of a frame; a group holding a call whose number is in `differs` is marked.
+function showCalls(list, lines, differs = new Set()) {
   const items = groupCalls(lines).map((group) => {
     const li = document.createElement('li');
     li.value = group.first + 1;
     li.dataset.first = String(group.first);
-    const last = group.first + group.calls.length - 1;
-    if (differs >= group.first && differs <= last) li.classList.add('differs');
+    if (group.calls.some((_, i) => differs.has(group.first + i))) li.classList.add('differs');
     if (group.calls.length === 1) {
       li.textContent = groupTitle(group);
     } else {
@@ -174,13 +176,103 @@ async function show(position) {
   $('feed').replaceChildren(...state.feed.map((n) =>
     Object.assign(document.createElement('li'), { textContent: n.text })));
   showCar(state);
-  showCalls($('calls'), lines);
+  let differs = new Set();
+  if (view.other) differs = await showOther(frame, lines);
+  if (view.showing !== token) return;
+  showCalls($('calls'), lines, differs);
+  $('calls').querySelector('li.differs')?.scrollIntoView({ block: 'nearest' });
   const story = view.story.filter((line) => storyFrame(line) <= frame).slice(-200);
   $('story').replaceChildren(...story.map((line) => Object.assign(document.createElement('li'), { textContent: line })));
   $('story').scrollTop = $('story').scrollHeight;
   view.shown = position;
   document.body.dataset.frame = String(frame);
   drawTimeline();
+}
+
+// The other run's frame of that number beside this one: its view, its calls, the
+// pixels that differ. Returns the numbers of the calls that differ.
+async function showOther(frame, lines) {
+  const other = view.other;
+  const target = $('view-b');
+  const position = other.at(frame);
+  const there = other.frames[position] === frame;
+  const otherLines = there ? await other.lines(position) : '';
+  const mine = lines.split('\n').filter((l) => l !== '');
+  const theirs = otherLines.split('\n').filter((l) => l !== '');
+  const differs = new Set();
+  for (let i = 0; i < Math.max(mine.length, theirs.length); i += 1) if (mine[i] !== theirs[i]) differs.add(i);
+  const a = Object.assign(document.createElement('canvas'), { width: target.width, height: target.height });
+  new Painter(a, stock).paint((await frameOn(view.index, view.position, a)).reply.paint);
+  // Both painted alike, each on a fresh canvas.
+  const b = Object.assign(document.createElement('canvas'), { width: target.width, height: target.height });
+  if (there) new Painter(b, stock).paint((await frameOn(other, position, b)).reply.paint);
+  target.getContext('2d').clearRect(0, 0, target.width, target.height);
+  target.getContext('2d').drawImage(b, 0, 0);
+  $('caption-b').textContent = there ? `${other.source.name}, frame ${frame} (${theirs.length} calls)`
+    : `${other.source.name} has no frame ${frame}`;
+  const changed = paintDifference(a, b, $('difference'));
+  $('caption-difference').textContent = `${changed} pixels differ (red); the rest of this run's view dimmed`;
+  showCalls($('calls-b'), otherLines, differs);
+  $('calls-b').querySelector('li.differs')?.scrollIntoView({ block: 'nearest' });
+  return differs;
+}
+
+// The pixel difference of two canvases of one size on a third: red where they
+// differ (the brighter the more), this run's view dimmed where they agree.
+function paintDifference(a, b, out) {
+  out.width = a.width;
+  out.height = a.height;
+  const pa = a.getContext('2d').getImageData(0, 0, a.width, a.height).data;
+  const pb = b.getContext('2d').getImageData(0, 0, b.width, b.height).data;
+  const picture = out.getContext('2d').createImageData(a.width, a.height);
+  const d = picture.data;
+  let changed = 0;
+  for (let i = 0; i < pa.length; i += 4) {
+    const most = Math.max(Math.abs(pa[i] - pb[i]), Math.abs(pa[i + 1] - pb[i + 1]), Math.abs(pa[i + 2] - pb[i + 2]));
+    if (most > 0) {
+      changed += 1;
+      d[i] = 128 + Math.min(127, most);
+      d[i + 1] = 0;
+      d[i + 2] = 0;
+    } else {
+      const grey = (pa[i] + pa[i + 1] + pa[i + 2]) / 12;
+      d[i] = d[i + 1] = d[i + 2] = grey;
+    }
+    d[i + 3] = 255;
+  }
+  out.getContext('2d').putImageData(picture, 0, 0);
+  return changed;
+}
+
+// The first byte where two sources differ (the shorter one's size if one is the
+// start of the other), or -1 when they are the same.
+async function firstDifferentByte(a, b) {
+  const SLICE = 8 * 1024 * 1024;
+  const size = Math.min(a.size, b.size);
+  for (let at = 0; at < size; at += SLICE) {
+    const end = Math.min(size, at + SLICE);
+    const [x, y] = await Promise.all([a.read(at, end), b.read(at, end)]);
+    for (let i = 0; i < x.length; i += 1) if (x[i] !== y[i]) return at + i;
+  }
+  return a.size === b.size ? -1 : size;
+}
+
+// Where two indexed runs part: the frame (this run's position) and the call in it.
+async function findDifference(a, b) {
+  const byte = await firstDifferentByte(a.source, b.source);
+  if (byte === -1) return null;
+  let low = 0;
+  let high = a.count - 1;
+  while (low < high) { // the last frame starting at or before the byte
+    const mid = (low + high + 1) >> 1;
+    if (a.starts[mid] <= byte) low = mid; else high = mid - 1;
+  }
+  const position = Math.min(low, a.count - 1);
+  const before = byte - a.starts[position];
+  const head = await a.source.read(a.starts[position], a.starts[position] + Math.min(before, a.ends[position] - a.starts[position]));
+  let call = 0;
+  for (const c of head) if (c === 10) call += 1;
+  return { position, frame: a.frames[position], call, byte };
 }
 
 function drawTimeline() {
@@ -231,19 +323,54 @@ async function openRun(source, story = []) {
   return { frames: index.count, marks: index.marks.length, indexMs };
 }
 
+// Opens two runs and goes to where they part.
+async function openCompare(first, second, story = []) {
+  view.other = null;
+  const opened = await openRun(first, story);
+  const other = await indexTrace(second);
+  view.other = other;
+  $('compare').hidden = false;
+  $('calls-b-box').hidden = false;
+  const difference = await findDifference(view.index, other);
+  view.difference = difference;
+  if (difference === null) {
+    $('compare-status').textContent = `${first.name} and ${second.name} are the same, call for call.`;
+    await show(view.position);
+  } else {
+    $('compare-status').textContent = `${first.name} and ${second.name} part at frame ${difference.frame}, ` +
+      `call ${difference.call + 1} of the frame (marked in both lists).`;
+    await show(difference.position);
+  }
+  return { ...opened, difference };
+}
+
+// A run as a byte source and its story: a trace as it is, a scenario played here.
+async function runOf(name, text, source) {
+  if (/\.scn$/.test(name)) {
+    const played = await playScenario(await text());
+    return { source: blobSource(new Blob([played.trace]), `${name} (${played.verdict})`),
+      story: played.story.split('\n').filter((l) => l !== '') };
+  }
+  return { source: await source(), story: [] };
+}
+
 // Opens files the way the file field takes them: a trace (.jsonl) or a scenario
 // (.scn, played here), and a story (.txt) beside it.
 async function openFiles(files) {
   const story = files.find((f) => /\.txt$|story/.test(f.name));
   const run = files.find((f) => f !== story);
   if (!run) return null;
-  if (/\.scn$/.test(run.name)) {
-    const played = await playScenario(await run.text());
-    return openRun(blobSource(new Blob([played.trace]), `${run.name} (${played.verdict})`),
-      played.story.split('\n').filter((l) => l !== ''));
+  const opened = await runOf(run.name, () => run.text(), () => blobSource(run, run.name));
+  const storyLines = story ? (await story.text()).split('\n').filter((l) => l !== '') : opened.story;
+  const second = $('compare-file').files[0];
+  view.other = null;
+  $('compare').hidden = true;
+  $('calls-b-box').hidden = true;
+  if (second) {
+    const other = await runOf(second.name, () => second.text(), () => blobSource(second, second.name));
+    return openCompare(opened.source, other.source, storyLines);
   }
-  const storyLines = story ? (await story.text()).split('\n').filter((l) => l !== '') : [];
-  return openRun(blobSource(run, run.name), storyLines);
+  return openRun(opened.source, storyLines);
 }
 
 // --- keys, pad and the timeline ---------------------------------------------------
@@ -279,6 +406,7 @@ $('timeline').addEventListener('click', (event) => {
   show(Math.round(((event.clientX - rect.left) / rect.width) * (view.index.count - 1)));
 });
 $('open-file').addEventListener('change', () => openFiles([...$('open-file').files]));
+$('compare-file').addEventListener('change', () => openFiles([...$('open-file').files]));
 
 // The pad: D-pad left and right step (repeating while held), LB and RB jump.
 const padHeld = new Map();
@@ -309,14 +437,15 @@ async function openServed() {
   const listing = await fetch('files/index.json').then((r) => (r.ok ? r.json() : [])).catch(() => []);
   if (listing.length === 0) return null;
   const story = listing.find((f) => /\.txt$/.test(f.name));
-  const run = listing.find((f) => f !== story);
-  const storyLines = story ? (await (await fetch(story.url)).text()).split('\n').filter((l) => l !== '') : [];
-  if (/\.scn$/.test(run.name)) {
-    const played = await playScenario(await (await fetch(run.url)).text());
-    return openRun(blobSource(new Blob([played.trace]), `${run.name} (${played.verdict})`),
-      played.story.split('\n').filter((l) => l !== ''));
+  const [first, second] = await Promise.all(listing.filter((f) => f !== story).slice(0, 2).map((f) =>
+    runOf(f.name, async () => (await fetch(f.url)).text(), () => urlSource(f.url, f.name))));
+  const storyLines = story ? (await (await fetch(story.url)).text()).split('\n').filter((l) => l !== '') : first.story;
+  if (second) {
+    $('compare').hidden = false;
+    $('calls-b-box').hidden = false;
+    return openCompare(first.source, second.source, storyLines);
   }
-  return openRun(await urlSource(run.url, run.name), storyLines);
+  return openRun(first.source, storyLines);
 }
 
 window.viewer = {
@@ -324,6 +453,8 @@ window.viewer = {
   openRun,
   openUrl: async (url, name) => openRun(await urlSource(url, name)),
   openText: (text, name = 'trace.jsonl', story = []) => openRun(blobSource(new Blob([text]), name), story),
+  compareTexts: (a, b) => openCompare(blobSource(new Blob([a]), 'first.jsonl'), blobSource(new Blob([b]), 'second.jsonl')),
+  get difference() { return view.difference; },
   show,
   // The frame at `position` painted on a canvas of any size, as a picture of it.
   paintOn: async (position, target) => {
