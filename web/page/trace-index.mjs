@@ -167,6 +167,8 @@ export class TraceIndex {
     this.kept = kept;
     this.unreadLines = unread;
     this.marks = this.findMarks();
+    this.cache = new Map(); // frame position -> its lines, in the order read
+    this.reading = new Set(); // positions read ahead now
   }
 
   get count() { return this.frames.length; }
@@ -182,9 +184,42 @@ export class TraceIndex {
     return low;
   }
 
-  // The frame's lines, read from the source.
+  // The frame's lines, read from the source. A frame not at hand is read alone
+  // (a jump), and its neighbours meanwhile (some 400 kB, more of them ahead than
+  // behind), as are the frames further ahead of one at hand: stepping finds them
+  // at hand, and a ranged read from a server costs more than a frame's bytes.
   async lines(position) {
-    return decoder.decode(await this.source.read(this.starts[position], this.ends[position]));
+    let text = this.cache.get(position);
+    if (text === undefined) {
+      text = decoder.decode(await this.source.read(this.starts[position], this.ends[position]));
+      this.cache.set(position, text);
+      this.readAhead(position);
+    } else {
+      const ahead = Math.min(this.count - 1, position + 8);
+      if (!this.cache.has(ahead)) this.readAhead(ahead);
+    }
+    return text;
+  }
+
+  readAhead(position) {
+    if (this.reading.has(position)) return;
+    this.reading.add(position);
+    this.readAround(position).catch(() => {}).finally(() => this.reading.delete(position));
+  }
+
+  async readAround(position) {
+    let first = position;
+    let last = position;
+    const room = 400 * 1024;
+    while (first > 0 && position - first < 16 && this.ends[last] - this.starts[first - 1] <= room / 4) first -= 1;
+    while (last + 1 < this.count && last - position < 64 && this.ends[last + 1] - this.starts[first] <= room) last += 1;
+    const bytes = await this.source.read(this.starts[first], this.ends[last]);
+    for (let p = first; p <= last; p += 1) {
+      const text = decoder.decode(bytes.subarray(this.starts[p] - this.starts[first], this.ends[p] - this.starts[first]));
+      this.cache.delete(p);
+      this.cache.set(p, text);
+    }
+    while (this.cache.size > 2048) this.cache.delete(this.cache.keys().next().value); // the oldest read
   }
 
   // Where something happens: notifications, the menu opening and closing, doors

@@ -157,10 +157,13 @@ function showCar(state) {
 
 const storyFrame = (line) => Number(/^frame\s+(\d+)/.exec(line)?.[1] ?? 0);
 
-// Shows the frame at `position` (the index's order); resolves once it is painted.
+// Shows the frame at `position` (the index's order): the game view first, then,
+// unless another frame is asked for meanwhile (a key held down), the lists.
+// Resolves once all is shown, with the time it took to paint the view.
 async function show(position) {
   const index = view.index;
-  if (!index) return;
+  if (!index) return null;
+  const started = performance.now();
   position = Math.max(0, Math.min(index.count - 1, position));
   view.position = position;
   $('scrub').value = String(position);
@@ -168,17 +171,21 @@ async function show(position) {
   view.showing = token;
   fitCanvas();
   const { lines, reply } = await frameOn(index, position, canvas);
-  if (view.showing !== token) return; // a later frame was asked for meanwhile
+  if (view.showing !== token) return null; // a later frame was asked for meanwhile
   painter.paint(reply.paint);
   const frame = index.frames[position];
   $('frame').textContent = String(frame);
+  const paintedMs = performance.now() - started;
+  document.body.dataset.painted = String(frame);
+  await new Promise((resolve) => { setTimeout(resolve, 0); });
+  if (view.showing !== token) return { paintedMs };
   const state = index.stateAt(position, true);
   $('feed').replaceChildren(...state.feed.map((n) =>
     Object.assign(document.createElement('li'), { textContent: n.text })));
   showCar(state);
   let differs = new Set();
   if (view.other) differs = await showOther(frame, lines);
-  if (view.showing !== token) return;
+  if (view.showing !== token) return { paintedMs };
   showCalls($('calls'), lines, differs);
   $('calls').querySelector('li.differs')?.scrollIntoView({ block: 'nearest' });
   const story = view.story.filter((line) => storyFrame(line) <= frame).slice(-200);
@@ -187,6 +194,7 @@ async function show(position) {
   view.shown = position;
   document.body.dataset.frame = String(frame);
   drawTimeline();
+  return { paintedMs };
 }
 
 // The other run's frame of that number beside this one: its view, its calls, the
