@@ -445,7 +445,9 @@ test('the viewer scrubs a trace: a frame shows the pixels of its picture, its ca
   await page.setInputFiles('#open-file', [trace, story]);
   await page.waitForFunction(() => window.viewer.index !== null && document.body.dataset.frame === '1');
   const marks = await page.evaluate(() => window.viewer.index.marks.map((m) => m.kind));
-  for (const kind of ['notification', 'menu', 'door', 'seat']) assert.ok(marks.includes(kind), `no ${kind} mark: ${marks}`);
+  for (const kind of ['notification', 'menu', 'tab', 'door', 'seat']) assert.ok(marks.includes(kind), `no ${kind} mark: ${marks}`);
+  const tabs = await page.evaluate(() => window.viewer.index.marks.filter((m) => m.kind === 'tab').map((m) => m.text));
+  assert.deepEqual(tabs.slice(0, 3), ['tab LIGHTS', 'tab DOORS', 'tab WINDOWS']);
   for (const picture of ['2-lights', '3-doors']) {
     const frameNumber = pictureFrame(demoScenario, picture);
     // Scrubbed there with the keys: End, then back frame by frame and ten at a time.

@@ -12,7 +12,7 @@ import { Painter, loadTextures } from './paint.mjs';
 import { blobSource, indexTrace, urlSource } from './trace-index.mjs';
 
 const $ = (id) => document.getElementById(id);
-const KIND_COLOURS = { notification: '#f0c24a', menu: '#4aa3f0', door: '#e0604a', seat: '#7ad07a' };
+const KIND_COLOURS = { notification: '#f0c24a', menu: '#4aa3f0', tab: '#c07af0', door: '#e0604a', seat: '#7ad07a' };
 
 const wasm = WebAssembly.compileStreaming(fetch('velmarin-playground.wasm'));
 const { default: createVelmarin } = await import('./velmarin-playground.mjs');
@@ -292,7 +292,7 @@ function drawTimeline() {
   ctx.clearRect(0, 0, strip.width, strip.height);
   if (!index) return;
   const x = (position) => (position / Math.max(1, index.count - 1)) * (strip.width - 1);
-  const rows = { notification: 0, menu: 1, door: 2, seat: 3 };
+  const rows = { notification: 0, menu: 1, tab: 1, door: 2, seat: 3 };
   for (const mark of index.marks) {
     ctx.fillStyle = KIND_COLOURS[mark.kind];
     ctx.fillRect(Math.floor(x(mark.position)), 2 + rows[mark.kind] * 8, 2, 7);
@@ -322,6 +322,12 @@ async function openRun(source, story = []) {
   const indexMs = performance.now() - started;
   view.index = index;
   view.story = story;
+  // The tab changes the story tells (a trace alone does not name the tab).
+  for (const line of story) {
+    const tab = /^frame\s+(\d+)\s+menu: tab (.+)$/.exec(line);
+    if (tab) index.marks.push({ position: index.at(Number(tab[1])), kind: 'tab', text: `tab ${tab[2]}` });
+  }
+  index.marks.sort((a, b) => a.position - b.position);
   $('scrub').max = String(Math.max(0, index.count - 1));
   showMarks();
   await show(0);
