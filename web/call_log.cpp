@@ -19,16 +19,12 @@ template <typename T> T Take(const unsigned char*& at) {
     return value;
 }
 
-// A call: frame, native, result flag and value, argument count, then each
-// argument as its kind and four bytes (an integer or a float's bits), or a
-// string's length and bytes.
+// A call: frame, native, result flag and value, argument count, then the
+// argument kinds and slots as the record holds them (a string as its entry in the
+// process's text pool, which outlives the log): two copies, whatever the call.
 std::size_t Size(const sim::CallRecord& record) {
-    std::size_t size =
-        sizeof(int32_t) + sizeof(const sim::NativeInfo*) + 1 + sizeof(int32_t) + sizeof(uint32_t);
-    for (const sim::TraceArg& arg : record.args) {
-        size += 1 + (arg.kind == sim::TraceArg::Kind::String ? sizeof(uint32_t) + arg.s.size() : 4);
-    }
-    return size;
+    return sizeof(int32_t) + sizeof(const sim::NativeInfo*) + 1 + sizeof(int32_t) + 1 +
+           record.args.size() * (1 + sizeof(uint64_t));
 }
 
 // Grows the log once per call: this runs some 260 times a menu frame.
@@ -36,27 +32,15 @@ void Write(std::vector<unsigned char>& out, const sim::CallRecord& record) {
     const std::size_t start = out.size();
     out.resize(start + Size(record));
     unsigned char* at = out.data() + start;
+    const std::size_t count = record.args.size();
     Put(at, static_cast<int32_t>(record.frame));
     Put(at, record.native);
     Put(at, static_cast<unsigned char>(record.result.has_value()));
     Put(at, record.result.value_or(0));
-    Put(at, static_cast<uint32_t>(record.args.size()));
-    for (const sim::TraceArg& arg : record.args) {
-        Put(at, static_cast<unsigned char>(arg.kind));
-        switch (arg.kind) {
-        case sim::TraceArg::Kind::Int:
-            Put(at, arg.i);
-            break;
-        case sim::TraceArg::Kind::Float:
-            Put(at, arg.f);
-            break;
-        case sim::TraceArg::Kind::String:
-            Put(at, static_cast<uint32_t>(arg.s.size()));
-            std::memcpy(at, arg.s.data(), arg.s.size());
-            at += arg.s.size();
-            break;
-        }
-    }
+    Put(at, static_cast<unsigned char>(count));
+    std::memcpy(at, record.args.kindLetters(), count);
+    at += count;
+    std::memcpy(at, record.args.slotValues(), count * sizeof(uint64_t));
 }
 
 sim::CallRecord Read(const unsigned char*& at) {
@@ -68,26 +52,13 @@ sim::CallRecord Read(const unsigned char*& at) {
     if (hasResult) {
         record.result = result;
     }
-    const auto count = Take<uint32_t>(at);
-    record.args.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        const auto kind = static_cast<sim::TraceArg::Kind>(Take<unsigned char>(at));
-        switch (kind) {
-        case sim::TraceArg::Kind::Int:
-            record.args.push_back(sim::TraceArg::Int(Take<int32_t>(at)));
-            break;
-        case sim::TraceArg::Kind::Float:
-            record.args.push_back(sim::TraceArg::Float(Take<float>(at)));
-            break;
-        case sim::TraceArg::Kind::String: {
-            const auto length = Take<uint32_t>(at);
-            record.args.push_back(
-                sim::TraceArg::String(std::string(reinterpret_cast<const char*>(at), length)));
-            at += length;
-            break;
-        }
-        }
-    }
+    const auto count = Take<unsigned char>(at);
+    char kinds[sim::kMaxNativeArgs + 1] = {};
+    std::memcpy(kinds, at, count);
+    at += count;
+    std::memcpy(record.args.mutableSlots(), at, count * sizeof(uint64_t));
+    at += count * sizeof(uint64_t);
+    record.args.SetKinds(kinds, count);
     return record;
 }
 

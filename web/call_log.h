@@ -3,7 +3,8 @@
 // they come to about 28 kB a frame, 1.7 MB a second at 60 frames, which would
 // fill the module's memory within the half hour and cost the frame more than
 // the plug-in and the world together. The log stores each call's native and
-// values as they are (about 9 kB a menu frame, most of it the texts drawn) and
+// argument slots as its record holds them, a text as its entry in the process's
+// text pool (about 14 kB a menu frame), and
 // writes the JSON lines only when asked. It keeps the
 // most recent frames: once the newer half reaches its size the older half is
 // given up, whole frames at a time, so what is kept always ends with the

@@ -1,6 +1,7 @@
 // The host's eight functions, as the plug-in sees them, forward to one backend
 // object: the simulated game for scenarios, or any other implementation (a null
-// host for benchmarks) that a runner installs. One virtual call per function.
+// host for benchmarks) that a runner installs. One virtual call per function,
+// but for the simulated host (SimulatedHost below).
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,15 @@ using ScriptFunction = void (*)();
 using KeyboardHandler = void (*)(uint32_t key, uint16_t repeats, uint8_t scanCode, int32_t isExtended,
                                  int32_t isWithAlt, int32_t wasDownBefore, int32_t isUpNow);
 
+class Host;
+
 class HostBackend {
   public:
     virtual ~HostBackend() = default;
+    // The simulated host itself, which the exported functions then call without
+    // the virtual call (every run of a scenario makes about 1,200 host calls a
+    // menu frame through it); nullptr for any other backend.
+    virtual Host* SimulatedHost() { return nullptr; }
     virtual void ScriptRegister(void* module, ScriptFunction script) = 0;
     virtual void ScriptUnregister(void* module) = 0;
     virtual void KeyboardHandlerRegister(KeyboardHandler handler) = 0;

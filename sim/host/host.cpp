@@ -1,5 +1,6 @@
 #include "sim/host/host.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,13 +44,27 @@ void Host::ScriptWait(uint32_t) {
     if (pending != nullptr) {
         Fail(std::string("scriptWait while the call of ") + pending->name + " (" + HashText(pending->hash) +
              ") was begun with nativeInit but not made with nativeCall");
+    }
+    if (failed()) {
+        // A stopped run's script ends at its first wait after the failure: never
+        // inside a native call, so in WebAssembly no call needs the fiber's
+        // instrumentation (web/CMakeLists.txt).
         Halt();
         return;
     }
     coroutine->Yield();
 }
 
+void Host::DropOpenCall() {
+    if (openRecord != nullptr) {
+        trace.DropLast(); // a call that was never made leaves no record
+        openRecord = nullptr;
+    }
+    pending = nullptr; // so a call begun is never one of a stopped run
+}
+
 void Host::Fail(const std::string& message) {
+    DropOpenCall();
     if (hardError.empty()) {
         hardError = "hard error in frame " + std::to_string(currentFrame) + ": " + message;
     }
@@ -63,144 +78,133 @@ void Host::Halt() {
     }
 }
 
-void Host::NativeInit(uint64_t hash) {
+// After a hard error every native call returns a neutral result (0 in the low
+// half) and does nothing, until the script reaches its next scriptWait. One that
+// never waits is switched out from inside a call once it has gone on for as many
+// calls again: the only switch in a native call, and one a plug-in that waits
+// every frame never meets.
+void Host::BeginCall(uint64_t hash, const NativeInfo* native) {
     if (failed()) {
-        Halt();
+        if (++callsThisFrame > kMaxCallsPerFrame) {
+            Halt();
+        }
         return;
     }
     if (++callsThisFrame > kMaxCallsPerFrame) {
         Fail("more than " + std::to_string(kMaxCallsPerFrame) +
              " native calls in one frame: the script never waits");
-        Halt();
         return;
     }
     if (pending != nullptr) {
         Fail("nativeInit(" + HashText(hash) + ") while the call of " + pending->name + " (" +
              HashText(pending->hash) + ") was never made with nativeCall");
-        Halt();
         return;
     }
-    const NativeInfo* native = FindNative(hash);
     if (native == nullptr) {
         Fail("unknown native " + HashText(hash));
-        Halt();
         return;
     }
-    pending = native;
-    pendingHash = hash;
-    argCount = 0;
+    StartCall(native, trace.Begin(currentFrame, native));
 }
 
-void Host::NativePush64(uint64_t value) {
+void Host::RefusePush() {
     if (pending == nullptr) {
-        Fail("nativePush64 without nativeInit");
-        Halt();
+        if (!failed()) {
+            Fail("nativePush64 without nativeInit");
+        }
         return;
     }
-    if (argCount < kMaxArgs) {
-        args[argCount] = value;
-    }
-    ++argCount; // counted beyond the buffer, so the count check names the real number
+    ++argCount; // counted beyond the record's room, so the count check names the real number
 }
 
-bool Host::CheckArguments(const NativeInfo& native, std::string* problem) const {
-    const int expected = static_cast<int>(std::char_traits<char>::length(native.signature));
+bool Host::ArgumentsFit(const NativeInfo& native) const {
+    bool fit = argCount == native.argCount && wrongBits == 0;
+    for (uint32_t pointers = native.pointerSlots; pointers != 0; pointers &= pointers - 1) {
+        fit &= slots[std::countr_zero(pointers)] != 0;
+    }
+    return fit;
+}
+
+void Host::RefuseArguments(const NativeInfo& native) {
+    const int expected = native.argCount;
+    std::string problem;
     if (argCount != expected) {
-        *problem = "takes " + std::to_string(expected) + " argument" + (expected == 1 ? "" : "s") + ", " +
-                   std::to_string(argCount) + " pushed";
-        return false;
+        problem = "takes " + std::to_string(expected) + " argument" + (expected == 1 ? "" : "s") + ", " +
+                  std::to_string(argCount) + " pushed";
     }
-    for (int i = 0; i < expected; ++i) {
-        const uint64_t slot = args[i];
+    for (int i = 0; i < expected && problem.empty(); ++i) {
+        const uint64_t slot = slots[i];
         const char kind = native.signature[i];
-        // Named only when something is wrong: this runs for every argument of every call.
-        const auto which = [i] { return "argument " + std::to_string(i + 1); };
+        const std::string which = "argument " + std::to_string(i + 1);
         if ((kind == 'i' || kind == 'b' || kind == 'f') && (slot >> 32) != 0) {
-            *problem = which() + " is a 32-bit value but its slot is " + HashText(slot) +
-                       ": the upper 32 bits must be zero (a sign-extended value?)";
-            return false;
-        }
-        if (kind == 'b' && slot > 1) {
-            *problem = which() + " is a bool but holds " + std::to_string(slot) + ", not 0 or 1";
-            return false;
-        }
-        if ((kind == 's' || kind == 'p') && slot == 0) {
-            *problem = which() + (kind == 's' ? " is a string but the pointer is null"
-                                              : " is an out-pointer but is null");
-            return false;
+            problem = which + " is a 32-bit value but its slot is " + HashText(slot) +
+                      ": the upper 32 bits must be zero (a sign-extended value?)";
+        } else if (kind == 'b' && slot > 1) {
+            problem = which + " is a bool but holds " + std::to_string(slot) + ", not 0 or 1";
+        } else if ((kind == 's' || kind == 'p') && slot == 0) {
+            problem = which + (kind == 's' ? " is a string but the pointer is null"
+                                           : " is an out-pointer but is null");
         }
     }
-    return true;
+    RefuseCall(native, problem);
+}
+
+void Host::RefuseCall(const NativeInfo& native, const std::string& problem) {
+    Fail(std::string(native.name) + " (" + HashText(native.hash) + "): " + problem);
 }
 
 uint64_t* Host::NativeCall() {
-    resultSlot = kResultPoison;
-    if (failed()) {
-        Halt();
-        return &resultSlot;
-    }
-    if (pending == nullptr) {
-        Fail("nativeCall without nativeInit");
-        Halt();
+    if (pending == nullptr) [[unlikely]] { // none begun, or the run has stopped
+        resultSlot = kResultPoison;
+        RefuseNativeCall();
         return &resultSlot;
     }
     const NativeInfo& native = *pending;
     pending = nullptr;
-    // Halt leaves this stack for good, so nothing that owns memory may be alive
-    // in this frame when it runs: the call itself happens in Perform.
-    int32_t result = 0;
-    if (!Perform(native, &result)) {
-        Halt();
+    if (!ArgumentsFit(native)) [[unlikely]] {
+        resultSlot = kResultPoison;
+        RefuseArguments(native);
         return &resultSlot;
     }
+    // Each string read once, for the handler and the trace: its slot in the
+    // record becomes its pool entry.
+    CallRecord& record = *openRecord;
+    record.args.SetKinds(native.traceKinds, argCount);
+    for (uint32_t strings = native.stringSlots; strings != 0; strings &= strings - 1) {
+        const int i = std::countr_zero(strings);
+        slots[i] = reinterpret_cast<uintptr_t>(PoolEntry(reinterpret_cast<const char*>(slots[i])));
+    }
+    const NativeArgs decoded(slots, argCount);
+    NativeContext context{world, decoded, callError};
+    int32_t result = native.handler(context);
+    if (!callError.empty()) [[unlikely]] {
+        resultSlot = kResultPoison;
+        RefuseCall(native, callError);
+        return &resultSlot;
+    }
+    if (!world.forcedResults.empty()) [[unlikely]] {
+        auto forced = world.forcedResults.find(native.name);
+        if (forced != world.forcedResults.end()) {
+            result = forced->second;
+        }
+    }
+    for (uint32_t outs = native.outSlots; outs != 0; outs &= outs - 1) {
+        const int i = std::countr_zero(outs);
+        slots[i] = static_cast<uint32_t>(*decoded.P(i));
+    }
+    if (native.recordsResult) {
+        record.result = result;
+    }
+    openRecord = nullptr;
+    trace.Recorded();
     resultSlot = kResultPoison | static_cast<uint32_t>(result);
     return &resultSlot;
 }
 
-bool Host::Perform(const NativeInfo& native, int32_t* result) {
-    std::string problem;
-    if (!CheckArguments(native, &problem)) {
-        Fail(std::string(native.name) + " (" + HashText(native.hash) + "): " + problem);
-        return false;
+void Host::RefuseNativeCall() {
+    if (!failed()) {
+        Fail("nativeCall without nativeInit");
     }
-    NativeArgs decoded(args.data(), argCount);
-    NativeContext context{world, decoded, {}};
-    *result = native.handler(context);
-    if (!context.error.empty()) {
-        Fail(std::string(native.name) + " (" + HashText(native.hash) + "): " + context.error);
-        return false;
-    }
-    if (!world.forcedResults.empty()) {
-        auto forced = world.forcedResults.find(native.name);
-        if (forced != world.forcedResults.end()) {
-            *result = forced->second;
-        }
-    }
-
-    CallRecord record;
-    record.frame = currentFrame;
-    record.native = &native;
-    record.args.reserve(static_cast<std::size_t>(argCount));
-    for (int i = 0; i < argCount; ++i) {
-        switch (native.signature[i]) {
-        case 'f':
-            record.args.push_back(TraceArg::Float(decoded.F(i)));
-            break;
-        case 's':
-            record.args.push_back(TraceArg::String(decoded.S(i)));
-            break;
-        case 'p':
-            record.args.push_back(TraceArg::Int(*decoded.P(i)));
-            break;
-        default:
-            record.args.push_back(TraceArg::Int(decoded.I(i)));
-        }
-    }
-    if (native.recordsResult) {
-        record.result = *result;
-    }
-    trace.Add(std::move(record));
-    return true;
 }
 
 void Host::ScriptEntry(void* self) {
@@ -234,8 +238,8 @@ bool Host::RunFrame() {
     }
     world.EndFrame();
     if (story != nullptr) {
-        const std::vector<const CallRecord*> calls = trace.CallsIn(currentFrame);
-        story->EndFrame(FrameView{currentFrame, world, calls, world.lastFrameDrawList()});
+        story->EndFrame(
+            FrameView{currentFrame, world, trace.FrameCalls(currentFrame), world.lastFrameDrawList()});
     }
     return true;
 }

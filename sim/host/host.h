@@ -1,7 +1,8 @@
 // The simulated host: implements the eight host functions over a World, runs the
 // registered script on a coroutine one frame at a time and records every native
 // call. The runner installs it as the backend (InstallBackend). A hard error (an unknown native, a malformed
-// call) stops the run: the script is switched out and never resumed.
+// call) stops the run: the calls that follow do nothing and give 0, and the
+// script is switched out at its next scriptWait, never to be resumed.
 #pragma once
 
 #include "sim/host/backend.h"
@@ -29,9 +30,29 @@ class Host final : public HostBackend {
     void KeyboardHandlerRegister(KeyboardHandler handler) override;
     void KeyboardHandlerUnregister(KeyboardHandler handler) override;
     void ScriptWait(uint32_t milliseconds) override;
-    void NativeInit(uint64_t hash) override;
-    void NativePush64(uint64_t value) override;
+    // Every call takes the short way through these three; anything wrong leaves
+    // it for a function of its own (Refuse...), so the short way builds no
+    // message and saves no registers for one.
+    void NativeInit(uint64_t hash) override {
+        const NativeInfo* native = FindNative(hash);
+        if (native != nullptr && pending == nullptr && callsThisFrame < kMaxCallsPerFrame && !failed() &&
+            trace.HasRoomInFrame(currentFrame)) [[likely]] {
+            ++callsThisFrame;
+            StartCall(native, trace.BeginInFrame(currentFrame, native));
+            return;
+        }
+        BeginCall(hash, native);
+    }
+    void NativePush64(uint64_t value) override {
+        if (pending != nullptr && argCount < kMaxNativeArgs) [[likely]] {
+            wrongBits |= value & pending->forbiddenBits[argCount];
+            slots[argCount++] = value;
+            return;
+        }
+        RefusePush();
+    }
     uint64_t* NativeCall() override;
+    Host* SimulatedHost() override { return this; }
 
     // Runs one game frame: the script until its next scriptWait, then the end of
     // the frame. Returns false once the run has stopped on a hard error.
@@ -52,17 +73,32 @@ class Host final : public HostBackend {
 
     // Upper bound of native calls in one frame: a script that never waits.
     static constexpr long kMaxCallsPerFrame = 1000000;
-    static constexpr int kMaxArgs = 16;
     // The upper half of every result slot holds this, so a plug-in that reads
     // more than the low 32 bits of a result sees garbage.
     static constexpr uint64_t kResultPoison = 0xA5A5A5A500000000ull;
 
   private:
-    // On the script's stack, switches away for good. The caller's frame must hold
-    // nothing that owns memory, since the stack is abandoned, never unwound.
+    // On the script's stack, switches away for good (from scriptWait, or from a
+    // call of a script that never waits). The caller's frame must hold nothing
+    // that owns memory, since the stack is abandoned, never unwound.
     void Halt();
-    bool Perform(const NativeInfo& native, int32_t* result);
-    bool CheckArguments(const NativeInfo& native, std::string* problem) const;
+    bool ArgumentsFit(const NativeInfo& native) const;
+    // The call's record is begun at nativeInit: the pushes go straight into its slots.
+    void StartCall(const NativeInfo* native, CallRecord& record) {
+        pending = native;
+        argCount = 0;
+        wrongBits = 0;
+        openRecord = &record;
+        slots = record.args.mutableSlots();
+    }
+    // nativeInit with every check: the first call of a frame, or one that is wrong.
+    [[gnu::noinline]] void BeginCall(uint64_t hash, const NativeInfo* native);
+    void DropOpenCall();
+    // The ways out of a call that is wrong: each says what was wrong and stops the run.
+    [[gnu::cold, gnu::noinline]] void RefusePush();
+    [[gnu::cold, gnu::noinline]] void RefuseNativeCall();
+    [[gnu::cold, gnu::noinline]] void RefuseArguments(const NativeInfo& native);
+    [[gnu::cold, gnu::noinline]] void RefuseCall(const NativeInfo& native, const std::string& problem);
     static void ScriptEntry(void* self);
 
     World& world;
@@ -77,10 +113,16 @@ class Host final : public HostBackend {
     long callsThisFrame = 0;
     std::string hardError;
 
+    // The call begun with nativeInit and not yet made: its native, its record
+    // (the last of the trace) and the slots pushed into it, their count (also
+    // beyond the record's room, so the count check names the real number) and
+    // any bits set that the signature forbids.
     const NativeInfo* pending = nullptr;
-    uint64_t pendingHash = 0;
-    std::array<uint64_t, kMaxArgs> args{};
+    CallRecord* openRecord = nullptr;
+    uint64_t* slots = nullptr;
     int argCount = 0;
+    uint64_t wrongBits = 0;
+    std::string callError; // what a handler found malformed; empty while every call is well formed
     uint64_t resultSlot = 0;
 };
 

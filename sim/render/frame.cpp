@@ -14,7 +14,7 @@ void PaintImageWithCairo(cairo_t* cr, const PaintImage& image, Textures& texture
     cairo_scale(cr, image.width < 0.0 ? -1.0 : 1.0, image.height < 0.0 ? -1.0 : 1.0);
     cairo_rotate(cr, image.turn);
     cairo_scale(cr, std::fabs(image.width), std::fabs(image.height));
-    textures.Draw(cr, image.dictionary, image.texture,
+    textures.Draw(cr, std::string(image.dictionary.str()), std::string(image.texture.str()),
                   {image.tint.r, image.tint.g, image.tint.b, image.tint.a});
     cairo_restore(cr);
 }

@@ -39,8 +39,8 @@ struct PaintBackdrop {
 // `turn` radians, then mirrored across its centre where width or height is
 // negative; its colours multiplied by the tint, faded by the tint's alpha.
 struct PaintImage {
-    std::string dictionary;
-    std::string texture;
+    PooledString dictionary;
+    PooledString texture;
     double centreX = 0.0;
     double centreY = 0.0;
     double width = 0.0;
@@ -59,7 +59,7 @@ struct PaintImage {
 // in shadowColour at half strength), then the edge (a stroke edgeWidth wide, round
 // joins, around every glyph), then the fill.
 struct PaintText {
-    std::string text;
+    PooledString text;
     double x = 0.0;
     double y = 0.0;
     double emWidth = 0.0;

@@ -43,13 +43,14 @@ std::vector<std::string> Lines(cairo_t* cr, const PaintText& text) {
     const double room = text.room;
     std::vector<std::string> lines;
     std::string line;
+    const std::string_view all = text.text.str();
     std::size_t start = 0;
-    while (start <= text.text.size()) {
-        std::size_t end = text.text.find(' ', start);
+    while (start <= all.size()) {
+        std::size_t end = all.find(' ', start);
         if (end == std::string::npos) {
-            end = text.text.size();
+            end = all.size();
         }
-        const std::string word = text.text.substr(start, end - start);
+        const std::string word(all.substr(start, end - start));
         const std::string longer = line.empty() ? word : line + " " + word;
         if (!line.empty() && room > 0.0 && Advance(cr, longer) > room) {
             lines.push_back(line);

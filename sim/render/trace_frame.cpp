@@ -43,9 +43,9 @@ TraceFrame DrawTraceFrame(std::string_view lines, std::set<std::string>& loaded)
         ++frame.calls;
         const std::string_view name = call->native->name;
         if (name == "HasStreamedTextureDictLoaded" && call->result.value_or(0) == 1) {
-            loaded.insert(call->args[0].s);
+            loaded.emplace(call->args[0].s.str());
         } else if (name == "ReleaseStreamedTextureDict") {
-            loaded.erase(call->args[0].s);
+            loaded.erase(std::string(call->args[0].s.str()));
         } else if (name == "DrawSprite") {
             DrawnSprite sprite;
             sprite.dictionary = call->args[0].s;
@@ -58,15 +58,15 @@ TraceFrame DrawTraceFrame(std::string_view lines, std::set<std::string>& loaded)
             for (int i = 0; i < 4; ++i) {
                 sprite.colour[i] = call->args[7 + i].i;
             }
-            sprite.dictionaryLoaded = loaded.count(sprite.dictionary) != 0;
+            sprite.dictionaryLoaded = loaded.count(std::string(sprite.dictionary.str())) != 0;
             frame.draws.emplace_back(std::move(sprite));
         } else if (BuildsText(name) && frame.error.empty()) {
-            // The arguments in the slots the host hands a handler.
+            // The arguments in the slots the host hands a handler (a string as its pool entry).
             std::vector<uint64_t> slots;
-            for (const TraceArg& arg : call->args) {
+            for (const TraceArg arg : call->args) {
                 switch (arg.kind) {
                 case TraceArg::Kind::String:
-                    slots.push_back(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(arg.s.c_str())));
+                    slots.push_back(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(arg.s.poolEntry())));
                     break;
                 case TraceArg::Kind::Float: {
                     uint32_t bits = 0;
@@ -81,10 +81,11 @@ TraceFrame DrawTraceFrame(std::string_view lines, std::set<std::string>& loaded)
             }
             const std::size_t before = world.drawList().size();
             NativeArgs args(slots.data(), static_cast<int>(slots.size()));
-            NativeContext context{world, args, {}};
+            std::string error;
+            NativeContext context{world, args, error};
             call->native->handler(context);
-            if (!context.error.empty()) {
-                frame.error = call->Describe() + ": " + context.error;
+            if (!error.empty()) {
+                frame.error = call->Describe() + ": " + error;
             } else if (world.drawList().size() > before) {
                 frame.draws.push_back(world.drawList().back());
             }

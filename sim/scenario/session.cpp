@@ -73,7 +73,13 @@ fs::path MakeGameFolder(long* lock, std::string* error) {
         *error = "no temporary directory: " + ec.message();
         return {};
     }
-    RemoveStaleGameFolders(base);
+    // Once a process: the folders of runs that were killed do not come back while
+    // it runs, and the look costs a scan of the whole temporary directory.
+    static bool staleRemoved = false;
+    if (!staleRemoved) {
+        RemoveStaleGameFolders(base);
+        staleRemoved = true;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[64];
         std::snprintf(name, sizeof name, "%s%ld-%016llx", kGameFolderPrefix, ProcessId(),

@@ -12,10 +12,11 @@ namespace {
 bool Near(float a, float b) { return std::fabs(a - b) < 0.0005f; }
 
 bool IsPanel(const DrawnSprite& sprite, float x) {
-    return sprite.texture == "missionpassedgradient" && Near(sprite.x, x);
+    static const PooledString kPanel("missionpassedgradient");
+    return sprite.texture == kPanel && Near(sprite.x, x);
 }
 
-std::string Quoted(const std::string& text) { return JsonString(text); }
+std::string Quoted(std::string_view text) { return JsonString(text); }
 
 // The menu buttons of one navigation pass, read from its calls: the pass claims
 // left, right, up, down and back in that order, then withholds both select
@@ -30,59 +31,86 @@ struct MenuPresses {
     bool select = false;
 };
 
-bool IsCall(const CallRecord& call, std::string_view name, int32_t control) {
-    return call.name() == name && call.args.size() >= 2 && call.args[1].i == control;
+// The natives the menu's story reads, found once (compared by their table entry).
+struct StoryNatives {
+    const NativeInfo* disable = FindNativeByName("DisableControlAction");
+    const NativeInfo* justPressed = FindNativeByName("IsDisabledControlJustPressed");
+    const NativeInfo* request = FindNativeByName("RequestStreamedTextureDict");
+    const NativeInfo* release = FindNativeByName("ReleaseStreamedTextureDict");
+};
+
+const StoryNatives& Natives() {
+    static const StoryNatives natives;
+    return natives;
+}
+
+inline bool IsCall(const CallRecord& call, const NativeInfo* native, int32_t control) {
+    return call.native == native && call.args.size() >= 2 && call.args[1].i == control;
 }
 
 bool Pressed(const CallRecord& call) { return call.result.has_value() && *call.result != 0; }
 
-MenuPresses ReadPresses(const std::vector<const CallRecord*>& calls) {
-    MenuPresses presses;
-    constexpr int32_t kButtons[] = {85, 74, 27, 19, 80}; // left, right, up, down, back
-    constexpr std::size_t kClaimCalls = 2 * std::size(kButtons);
-    for (std::size_t k = kClaimCalls; k + 2 < calls.size(); ++k) {
-        if (!IsCall(*calls[k], "DisableControlAction", 73) ||
-            !IsCall(*calls[k + 1], "DisableControlAction", 76)) {
-            continue;
-        }
-        bool seen[std::size(kButtons)] = {};
-        bool claims = true;
-        for (std::size_t b = 0; b < std::size(kButtons) && claims; ++b) {
-            const CallRecord& disable = *calls[k - kClaimCalls + 2 * b];
-            const CallRecord& ask = *calls[k - kClaimCalls + 2 * b + 1];
-            claims = IsCall(disable, "DisableControlAction", kButtons[b]) &&
-                     IsCall(ask, "IsDisabledControlJustPressed", kButtons[b]);
-            seen[b] = claims && Pressed(ask);
-        }
-        if (!claims) {
-            continue;
-        }
-        presses.navigated = true;
-        presses.left = seen[0];
-        presses.right = seen[1];
-        presses.up = seen[2];
-        presses.down = seen[3];
-        presses.back = seen[4];
-        // Select is asked on 73, and on 76 only when 73 was not pressed.
-        const CallRecord& first = *calls[k + 2];
-        if (IsCall(first, "IsDisabledControlJustPressed", 73) && Pressed(first)) {
-            presses.select = true;
-        } else if (k + 3 < calls.size()) {
-            const CallRecord& second = *calls[k + 3];
-            presses.select = IsCall(second, "IsDisabledControlJustPressed", 76) && Pressed(second);
-        }
-        return presses;
+constexpr int32_t kButtons[] = {85, 74, 27, 19, 80}; // left, right, up, down, back
+constexpr std::size_t kClaimCalls = 2 * std::size(kButtons);
+
+// Whether the calls from K on (both select controls withheld, after the claims of
+// the five buttons before K) are a navigation pass; if so, its presses.
+bool ReadPass(std::span<const CallRecord> calls, std::size_t k, MenuPresses& presses) {
+    const StoryNatives& natives = Natives();
+    if (!IsCall(calls[k], natives.disable, 73) || !IsCall(calls[k + 1], natives.disable, 76)) {
+        return false;
     }
-    return presses;
+    bool seen[std::size(kButtons)] = {};
+    for (std::size_t b = 0; b < std::size(kButtons); ++b) {
+        const CallRecord& disable = calls[k - kClaimCalls + 2 * b];
+        const CallRecord& ask = calls[k - kClaimCalls + 2 * b + 1];
+        if (!IsCall(disable, natives.disable, kButtons[b]) ||
+            !IsCall(ask, natives.justPressed, kButtons[b])) {
+            return false;
+        }
+        seen[b] = Pressed(ask);
+    }
+    presses.navigated = true;
+    presses.left = seen[0];
+    presses.right = seen[1];
+    presses.up = seen[2];
+    presses.down = seen[3];
+    presses.back = seen[4];
+    // Select is asked on 73, and on 76 only when 73 was not pressed.
+    const CallRecord& first = calls[k + 2];
+    if (IsCall(first, natives.justPressed, 73) && Pressed(first)) {
+        presses.select = true;
+    } else if (k + 3 < calls.size()) {
+        const CallRecord& second = calls[k + 3];
+        presses.select = IsCall(second, natives.justPressed, 76) && Pressed(second);
+    }
+    return true;
 }
 
-bool Called(const std::vector<const CallRecord*>& calls, std::string_view name) {
-    for (const CallRecord* call : calls) {
-        if (call->name() == name) {
-            return true;
+// What the menu's story reads from a frame's calls, in one pass over them: the
+// first navigation pass, and whether the textures were asked for or released.
+struct MenuCalls {
+    MenuPresses presses;
+    bool requested = false;
+    bool released = false;
+};
+
+MenuCalls ReadMenuCalls(std::span<const CallRecord> calls) {
+    const StoryNatives& natives = Natives();
+    MenuCalls read;
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        const NativeInfo* native = calls[k].native;
+        if (native == natives.disable) {
+            if (!read.presses.navigated && k >= kClaimCalls && k + 2 < calls.size()) {
+                ReadPass(calls, k, read.presses);
+            }
+        } else if (native == natives.request) {
+            read.requested = true;
+        } else if (native == natives.release) {
+            read.released = true;
         }
     }
-    return false;
+    return read;
 }
 
 // The eased step of the menu's scrolls: a fifth of the way, truncated toward zero,
@@ -98,8 +126,10 @@ int32_t EasedStep(int32_t value, int32_t target) {
 class MenuStory final : public StoryHook {
   public:
     void Frame(const FrameView& view, std::vector<std::string>& lines) override {
-        const MenuPicture picture = ReadMenuPicture(view.draws);
-        const MenuPresses presses = ReadPresses(view.calls);
+        ReadMenuPicture(view.draws, framePicture);
+        const MenuPicture& picture = framePicture;
+        const MenuCalls calls = ReadMenuCalls(view.calls);
+        const MenuPresses& presses = calls.presses;
         if (picture.tabBarDrawn) {
             TellTabBar(picture, lines);
         }
@@ -112,13 +142,13 @@ class MenuStory final : public StoryHook {
         if (presses.navigated) {
             TellPresses(picture, presses, lines);
         }
-        if (Called(view.calls, "RequestStreamedTextureDict")) {
+        if (calls.requested) {
             lines.push_back("menu: opens");
             freshOpening = true;
             fadingOut = false;
             lastAlpha = 0;
         }
-        if (Called(view.calls, "ReleaseStreamedTextureDict")) {
+        if (calls.released) {
             lines.push_back("menu: gone, textures released");
             fadingOut = false;
         }
@@ -150,9 +180,9 @@ class MenuStory final : public StoryHook {
             target = std::clamp(target, 0, static_cast<int>(picture.tabLabels.size()) - 1);
         }
         lastScroll = *scroll;
-        const std::string& tab = picture.tabLabels[static_cast<std::size_t>(target)];
+        const PooledString tab = picture.tabLabels[static_cast<std::size_t>(target)];
         if (freshOpening || tab != shownTab) {
-            lines.push_back("menu: tab " + tab);
+            lines.push_back("menu: tab " + std::string(tab.str()));
             tabChanged = !freshOpening;
             shownTab = tab;
         } else {
@@ -162,7 +192,7 @@ class MenuStory final : public StoryHook {
 
     void TellList(const MenuPicture& picture, std::vector<std::string>& lines) {
         const MenuPicture::Row* selected = picture.rows.empty() ? nullptr : &picture.rows.front();
-        const std::string label = selected != nullptr ? selected->label : "";
+        const PooledString label = selected != nullptr ? selected->label : PooledString();
         const bool rebuilt = freshOpening || tabChanged;
         if (rebuilt || label != shownItem) {
             lines.push_back(selected != nullptr ? "menu: item " + Quoted(label) : "menu: no items");
@@ -216,10 +246,11 @@ class MenuStory final : public StoryHook {
     int32_t lastAlpha = 0;
     int32_t lastScroll = 0; // the bar's scroll starts at 0 and moves only while drawn
     bool tabChanged = false;
-    std::string shownTab;
-    std::string shownItem; // empty while the list shows no items
+    PooledString shownTab;
+    PooledString shownItem; // empty while the list shows no items
     bool shownFocus = false;
     std::vector<MenuPicture::Row> shownRows;
+    MenuPicture framePicture; // this frame's, its lists reused from frame to frame
 };
 
 } // namespace
@@ -236,9 +267,24 @@ std::optional<int32_t> MenuPicture::TabScroll() const {
 
 MenuPicture ReadMenuPicture(const DrawList& draws) {
     MenuPicture picture;
+    ReadMenuPicture(draws, picture);
+    return picture;
+}
+
+void ReadMenuPicture(const DrawList& draws, MenuPicture& picture) {
+    picture.tabBarDrawn = false;
+    picture.alpha = 0;
+    picture.tabLabels.clear();
+    picture.firstLabelX = 0.0f;
+    picture.listDrawn = false;
+    picture.rows.clear();
     bool inList = false;
-    std::vector<const DrawnSprite*> marks;
-    std::vector<const DrawnText*> rowTexts;
+    // The rows' texts and marks, kept from call to call so that reading a frame
+    // allocates nothing once they have grown.
+    thread_local std::vector<const DrawnSprite*> marks;
+    thread_local std::vector<const DrawnText*> rowTexts;
+    marks.clear();
+    rowTexts.clear();
     for (const DrawItem& item : draws) {
         if (const auto* sprite = std::get_if<DrawnSprite>(&item)) {
             if (IsPanel(*sprite, 0.5f) && Near(sprite->y, 0.3f)) {
@@ -289,7 +335,6 @@ MenuPicture ReadMenuPicture(const DrawList& draws) {
         }
         picture.rows.push_back(row);
     }
-    return picture;
 }
 
 std::unique_ptr<StoryHook> MakeMenuStory() { return std::make_unique<MenuStory>(); }

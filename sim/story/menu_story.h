@@ -15,7 +15,7 @@ namespace sim {
 // The menu as one frame's draw list shows it.
 struct MenuPicture {
     struct Row {
-        std::string label;
+        PooledString label;
         int kind = 0;         // -1 caption of an unfinished tab, 0 button, 1 toggle, 2 two-way
         bool on = false;      // a toggle's on mark
         bool focused = false; // a two-way row's arrows
@@ -24,7 +24,7 @@ struct MenuPicture {
 
     bool tabBarDrawn = false;
     int32_t alpha = 0; // the menu's opacity, as its upper band is drawn
-    std::vector<std::string> tabLabels;
+    std::vector<PooledString> tabLabels;
     float firstLabelX = 0.0f;
     bool listDrawn = false;
     std::vector<Row> rows; // from the selected item down
@@ -34,6 +34,8 @@ struct MenuPicture {
 };
 
 MenuPicture ReadMenuPicture(const DrawList& draws);
+// The same into PICTURE, whose lists keep their room from frame to frame.
+void ReadMenuPicture(const DrawList& draws, MenuPicture& picture);
 
 std::unique_ptr<StoryHook> MakeMenuStory();
 

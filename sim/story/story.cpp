@@ -161,11 +161,13 @@ void Story::EndFrame(const FrameView& view) {
     for (const std::string& line : hookLines) {
         Tell(view.frame, line);
     }
-    vehicles.clear();
+    // Updated in place: a frame in which no vehicle or ped came or went allocates nothing.
+    std::erase_if(vehicles,
+                  [&](const auto& entry) { return view.world.FindVehicle(entry.first) == nullptr; });
     for (const auto& [handle, vehicle] : view.world.vehicles()) {
         vehicles[handle] = vehicle.state;
     }
-    pedSeats.clear();
+    std::erase_if(pedSeats, [&](const auto& entry) { return view.world.FindPed(entry.first) == nullptr; });
     for (const auto& [handle, ped] : view.world.allPeds()) {
         pedSeats[handle] = {ped.vehicle, ped.seat};
     }

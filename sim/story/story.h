@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,8 @@ namespace sim {
 struct FrameView {
     int frame;
     const World& world;
-    const std::vector<const CallRecord*>& calls; // the frame's native calls in order
-    const DrawList& draws;                       // what the frame drew
+    std::span<const CallRecord> calls; // the frame's native calls in order
+    const DrawList& draws;             // what the frame drew
 };
 
 class StoryHook {

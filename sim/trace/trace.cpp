@@ -8,27 +8,6 @@
 
 namespace sim {
 
-TraceArg TraceArg::Int(int32_t value) {
-    TraceArg arg;
-    arg.kind = Kind::Int;
-    arg.i = value;
-    return arg;
-}
-
-TraceArg TraceArg::Float(float value) {
-    TraceArg arg;
-    arg.kind = Kind::Float;
-    arg.f = value;
-    return arg;
-}
-
-TraceArg TraceArg::String(std::string value) {
-    TraceArg arg;
-    arg.kind = Kind::String;
-    arg.s = std::move(value);
-    return arg;
-}
-
 std::string TraceArg::Text() const {
     switch (kind) {
     case Kind::Float:
@@ -51,7 +30,7 @@ std::string FormatFloat(float value) {
     return ShortestFloatText(value);
 }
 
-std::string JsonString(const std::string& text) {
+std::string JsonString(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
@@ -123,44 +102,78 @@ std::string CallRecord::Json() const {
     return out;
 }
 
-void Trace::Add(CallRecord record) {
+void Trace::Add(const CallRecord& record) {
+    Begin(record.frame, record.native) = record;
+    Recorded();
+}
+
+void Trace::EndOfFrame() {
+    // The frame before is over: drop its calls unless they are to stay.
+    const int ended = storage[used - 1].frame;
+    if (!keepRecords) {
+        used = 0;
+    } else if (retention != nullptr && !retention->Keep(ended)) {
+        const CallRecord* from = std::lower_bound(first(), first() + used, ended,
+                                                  [](const CallRecord& r, int f) { return r.frame < f; });
+        used = static_cast<std::size_t>(from - first());
+    }
+}
+
+void Trace::Grow() {
+    // Room for 200 menu frames at once, reserved but not touched: a run that keeps
+    // every call grows in place for that long, without moving what it has.
+    if (storage.capacity() == 0) {
+        storage.reserve(std::size_t{1} << 16);
+    }
+    storage.resize(std::max<std::size_t>(1024, storage.size() * 2));
+}
+
+void Trace::Tell(const CallRecord& record) {
     if (stream != nullptr) {
         *stream << record.Json() << '\n';
     }
     for (CallWatcher* watcher : watchers) {
         watcher->See(record);
     }
-    if (!records.empty() && records.back().frame != record.frame) {
-        // The frame before is over: drop its calls unless they are to stay.
-        const int ended = records.back().frame;
-        if (!keepRecords) {
-            records.clear();
-        } else if (retention != nullptr && !retention->Keep(ended)) {
-            auto first = std::lower_bound(records.begin(), records.end(), ended,
-                                          [](const CallRecord& r, int f) { return r.frame < f; });
-            records.erase(first, records.end());
-        }
-    }
-    records.push_back(std::move(record));
 }
 
 void Trace::DropUnkeptBefore(int frame) {
     if (retention == nullptr) {
         return;
     }
-    records.erase(
-        std::remove_if(records.begin(), records.end(),
-                       [&](const CallRecord& r) { return r.frame < frame && !retention->Keep(r.frame); }),
-        records.end());
+    // Frame by frame (the records are in frame order): one question to the
+    // retention for each frame, not for each call.
+    CallRecord* const begin = first();
+    CallRecord* const end = begin + used;
+    CallRecord* to = begin;
+    for (CallRecord* from = begin; from != end;) {
+        const int recordFrame = from->frame;
+        CallRecord* next = from;
+        while (next != end && next->frame == recordFrame) {
+            ++next;
+        }
+        if (recordFrame >= frame || retention->Keep(recordFrame)) {
+            to = std::copy(from, next, to);
+        }
+        from = next;
+    }
+    used = static_cast<std::size_t>(to - begin);
+}
+
+std::span<const CallRecord> Trace::FrameCalls(int frame) const {
+    const CallRecord* end = first() + used;
+    const CallRecord* from = std::lower_bound(
+        first(), end, frame, [](const CallRecord& record, int f) { return record.frame < f; });
+    const CallRecord* to =
+        std::upper_bound(from, end, frame, [](int f, const CallRecord& record) { return f < record.frame; });
+    return {from, to};
 }
 
 std::vector<const CallRecord*> Trace::CallsIn(int frame) const {
     // Records arrive in frame order, so a frame's calls are one contiguous run.
-    auto first = std::lower_bound(records.begin(), records.end(), frame,
-                                  [](const CallRecord& record, int f) { return record.frame < f; });
     std::vector<const CallRecord*> out;
-    for (auto it = first; it != records.end() && it->frame == frame; ++it) {
-        out.push_back(&*it);
+    for (const CallRecord& record : FrameCalls(frame)) {
+        out.push_back(&record);
     }
     return out;
 }
@@ -193,7 +206,7 @@ std::vector<std::string> Trace::DescribeFrame(int frame) const {
 
 int Trace::Count(const std::string& native) const {
     int count = 0;
-    for (const CallRecord& record : records) {
+    for (const CallRecord& record : all()) {
         count += native == record.name() ? 1 : 0;
     }
     return count;

@@ -145,9 +145,11 @@ std::optional<CallRecord> ReadTraceLine(std::string_view line) {
         TraceArg arg;
         if (signature[i] == 's') {
             arg.kind = TraceArg::Kind::String;
-            if (!in.String(&arg.s)) {
+            std::string text;
+            if (!in.String(&text)) {
                 return std::nullopt;
             }
+            arg.s = PooledString(text);
         } else if (signature[i] == 'f') {
             arg.kind = TraceArg::Kind::Float;
             if (!in.Float(&arg.f)) {
@@ -156,7 +158,7 @@ std::optional<CallRecord> ReadTraceLine(std::string_view line) {
         } else if (!in.Int(&arg.i)) {
             return std::nullopt;
         }
-        record.args.push_back(std::move(arg));
+        record.args.push_back(arg);
     }
     if (!in.Literal("],\"result\":")) {
         return std::nullopt;

@@ -1,8 +1,9 @@
 #include "sim/world/natives.h"
 
+#include "sim/world/text_pool.h"
+
 #include <array>
 #include <cstring>
-#include <unordered_map>
 
 namespace sim {
 
@@ -107,18 +108,19 @@ int32_t SkipRadioForward(NativeContext& c) {
 }
 
 int32_t RequestStreamedTextureDict(NativeContext& c) {
-    c.world.RequestDictionary(c.args.S(0));
+    c.world.RequestDictionary(c.args.Text(0));
     return 0;
 }
 
 int32_t ReleaseStreamedTextureDict(NativeContext& c) {
-    c.world.ReleaseDictionary(c.args.S(0));
+    c.world.ReleaseDictionary(c.args.Text(0));
     return 0;
 }
 
 int32_t HasStreamedTextureDictLoaded(NativeContext& c) {
-    return c.world.BooleanAnswer(c.world.DictionaryLoaded(c.args.S(0)), "HasStreamedTextureDictLoaded",
-                                 TextWord(c.args.S(0)));
+    const PooledString name = c.args.Text(0);
+    return c.world.BooleanAnswer(c.world.DictionaryLoaded(name), "HasStreamedTextureDictLoaded",
+                                 TextWord(name.c_str()));
 }
 
 int32_t GetScreenResolution(NativeContext& c) {
@@ -212,24 +214,24 @@ int32_t SetTextEdge(NativeContext& c) {
 }
 
 int32_t BeginTextEntry(NativeContext& c) {
-    c.error = c.world.BeginText(c.args.S(0));
+    c.world.BeginText(c.args.Text(0), c.error);
     return 0;
 }
 
 int32_t AddTextComponentString(NativeContext& c) {
-    c.error = c.world.AddComponent(c.args.S(0));
+    c.world.AddComponent(c.args.Text(0), c.error);
     return 0;
 }
 
 int32_t DrawTextAt(NativeContext& c) {
-    c.error = c.world.DrawText(c.args.F(0), c.args.F(1));
+    c.world.DrawText(c.args.F(0), c.args.F(1), c.error);
     return 0;
 }
 
 int32_t DrawSprite(NativeContext& c) {
     DrawnSprite sprite;
-    sprite.dictionary = c.args.S(0);
-    sprite.texture = c.args.S(1);
+    sprite.dictionary = c.args.Text(0);
+    sprite.texture = c.args.Text(1);
     sprite.x = c.args.F(2);
     sprite.y = c.args.F(3);
     sprite.width = c.args.F(4);
@@ -238,7 +240,7 @@ int32_t DrawSprite(NativeContext& c) {
     for (int i = 0; i < 4; ++i) {
         sprite.colour[i] = c.args.I(7 + i);
     }
-    c.world.DrawSprite(std::move(sprite));
+    c.world.DrawSprite(sprite);
     return 0;
 }
 
@@ -377,13 +379,13 @@ int32_t SetVehicleBrakeLights(NativeContext& c) {
 // --- notification feed ---------------------------------------------------------------
 
 int32_t BeginNotification(NativeContext& c) {
-    c.error = c.world.BeginNotification(c.args.S(0));
+    c.world.BeginNotification(c.args.Text(0), c.error);
     return 0;
 }
 
 int32_t PostNotification(NativeContext& c) {
     int32_t handle = 0;
-    c.error = c.world.PostNotification(&handle);
+    c.world.PostNotification(&handle, c.error);
     return handle;
 }
 
@@ -395,86 +397,111 @@ int32_t RemoveNotification(NativeContext& c) {
 constexpr bool kResult = true;
 constexpr bool kNoResult = false;
 
-#define SIM_NATIVE(name, hash, signature, result)                                                            \
-    { #name, hash, signature, result, &name }
+#define SIM_NATIVE(name, hash, signature, result) MakeNative(#name, hash, signature, result, &name)
 
-const std::array kNatives = {
-    NativeInfo SIM_NATIVE(GetPlayerPed, 0xD80958FC74E988A6, "", kResult),
-    NativeInfo SIM_NATIVE(GetVehiclePedIsUsing, 0x6094AD011A2EA87D, "i", kResult),
-    NativeInfo SIM_NATIVE(GetEntityModel, 0x9F47B058362C84B5, "i", kResult),
-    NativeInfo SIM_NATIVE(GetPedInVehicleSeat, 0xBB40DD2270B65366, "ii", kResult),
-    NativeInfo SIM_NATIVE(IsThisModelAPlane, 0xA0948AB42D7BA0DE, "i", kResult),
-    NativeInfo SIM_NATIVE(IsThisModelAHeli, 0xDCE4334788AF94EA, "i", kResult),
-    NativeInfo SIM_NATIVE(DisableControlAction, 0xFE99B66D079CF6BC, "iib", kNoResult),
-    NativeInfo SIM_NATIVE(IsDisabledControlJustPressed, 0x91AEF906BCA88877, "ii", kResult),
-    NativeInfo SIM_NATIVE(IsDisabledControlPressed, 0xE2587F8CBBD87B1D, "ii", kResult),
-    NativeInfo SIM_NATIVE(IsControlPressed, 0xF3A21BCD95725A4A, "ii", kResult),
-    NativeInfo SIM_NATIVE(IsControlJustPressed, 0x580417101DDB492F, "ii", kResult),
-    NativeInfo SIM_NATIVE(GetControlValue, 0xD95E79E8686D2C27, "ii", kResult),
-    NativeInfo SIM_NATIVE(SetTimeScale, 0x1D408577D440E81E, "f", kNoResult),
-    NativeInfo SIM_NATIVE(SkipRadioForward, 0x6DDBBDD98E2E9C25, "", kNoResult),
-    NativeInfo SIM_NATIVE(RequestStreamedTextureDict, 0xDFA2EF8E04127DD5, "sb", kNoResult),
-    NativeInfo SIM_NATIVE(ReleaseStreamedTextureDict, 0xBE2CACCF5A8AA805, "s", kNoResult),
-    NativeInfo SIM_NATIVE(HasStreamedTextureDictLoaded, 0x0145F696AAAAD2E4, "s", kResult),
-    NativeInfo SIM_NATIVE(GetScreenResolution, 0x888D57E407E63624, "pp", kNoResult),
-    NativeInfo SIM_NATIVE(IsVehicleNeonLightEnabled, 0x8C4B92553E4766A5, "ii", kResult),
-    NativeInfo SIM_NATIVE(IsVehicleSirenOn, 0x4C9BF537BE2634B2, "i", kResult),
-    NativeInfo SIM_NATIVE(IsVehicleSearchlightOn, 0xC0F97FCE55094987, "i", kResult),
-    NativeInfo SIM_NATIVE(SetTextFont, 0x66E0276CC5F6B9DA, "i", kNoResult),
-    NativeInfo SIM_NATIVE(SetTextScale, 0x07C837F9A01C34C9, "ff", kNoResult),
-    NativeInfo SIM_NATIVE(SetTextColour, 0xBE6B23FFA53FB442, "iiii", kNoResult),
-    NativeInfo SIM_NATIVE(SetTextWrap, 0x63145D9C883A1A70, "ff", kNoResult),
-    NativeInfo SIM_NATIVE(SetTextCentre, 0xC02F4DBFB51D988B, "b", kNoResult),
-    NativeInfo SIM_NATIVE(SetTextProportional, 0x038C1F517D7FDCF8, "b", kNoResult),
-    NativeInfo SIM_NATIVE(SetTextDropShadow, 0x465C84BC39F1C351, "iiiii", kNoResult),
-    NativeInfo SIM_NATIVE(SetTextEdge, 0x441603240D202FA6, "iiiii", kNoResult),
-    NativeInfo SIM_NATIVE(BeginTextEntry, 0x25FBB336DF1804CB, "s", kNoResult),
-    NativeInfo SIM_NATIVE(AddTextComponentString, 0x6C188BE134E074AA, "s", kNoResult),
-    NativeInfo SIM_NATIVE(DrawTextAt, 0xCD015E5BB0D96A57, "ff", kNoResult),
-    NativeInfo SIM_NATIVE(DrawSprite, 0xE7FFAE5EBF23D890, "ssfffffiiii", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleDoorsShut, 0x781B3D62BB013EF5, "ib", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleDoorOpen, 0x7C65DAC73C35C862, "iibb", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleDoorShut, 0x93D9BD300D7789E5, "iib", kNoResult),
-    NativeInfo SIM_NATIVE(RollDownWindow, 0x7AD9E6CE657D69E3, "ii", kNoResult),
-    NativeInfo SIM_NATIVE(RollUpWindow, 0x602E548F46E24D59, "ii", kNoResult),
-    NativeInfo SIM_NATIVE(RollDownWindows, 0x85796B0549DDE156, "i", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleInteriorLight, 0xBC2042F090AF6AD3, "ib", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleEngineOn, 0x2497C4717C8B881E, "ibb", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleDoorsBreakable, 0x59BF8C3D52C92F66, "ib", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleDoorCanBreak, 0x2FA133A4A9D37ED8, "iib", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleIndicatorLights, 0xB5D45264751B7DF0, "iib", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleSearchlight, 0x14E85C5EE7A4D542, "ibb", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleNeonLightEnabled, 0x2AA720E4287BF269, "iib", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleSiren, 0xF4924635A19EB37D, "ib", kNoResult),
-    NativeInfo SIM_NATIVE(SetVehicleBrakeLights, 0x92B35082E0B42F66, "ib", kNoResult),
-    NativeInfo SIM_NATIVE(IsVehicleStopped, 0x5721B434AD84D57A, "i", kResult),
-    NativeInfo SIM_NATIVE(IsVehicleModel, 0x423E8DE37D934D89, "ii", kResult),
-    NativeInfo SIM_NATIVE(BeginNotification, 0x202709F4C58A0424, "s", kNoResult),
-    NativeInfo SIM_NATIVE(PostNotification, 0x2ED7843F8F801023, "bb", kResult),
-    NativeInfo SIM_NATIVE(RemoveNotification, 0xBE4390CB40B3E627, "i", kNoResult),
+constexpr std::array kNatives = {
+    SIM_NATIVE(GetPlayerPed, 0xD80958FC74E988A6, "", kResult),
+    SIM_NATIVE(GetVehiclePedIsUsing, 0x6094AD011A2EA87D, "i", kResult),
+    SIM_NATIVE(GetEntityModel, 0x9F47B058362C84B5, "i", kResult),
+    SIM_NATIVE(GetPedInVehicleSeat, 0xBB40DD2270B65366, "ii", kResult),
+    SIM_NATIVE(IsThisModelAPlane, 0xA0948AB42D7BA0DE, "i", kResult),
+    SIM_NATIVE(IsThisModelAHeli, 0xDCE4334788AF94EA, "i", kResult),
+    SIM_NATIVE(DisableControlAction, 0xFE99B66D079CF6BC, "iib", kNoResult),
+    SIM_NATIVE(IsDisabledControlJustPressed, 0x91AEF906BCA88877, "ii", kResult),
+    SIM_NATIVE(IsDisabledControlPressed, 0xE2587F8CBBD87B1D, "ii", kResult),
+    SIM_NATIVE(IsControlPressed, 0xF3A21BCD95725A4A, "ii", kResult),
+    SIM_NATIVE(IsControlJustPressed, 0x580417101DDB492F, "ii", kResult),
+    SIM_NATIVE(GetControlValue, 0xD95E79E8686D2C27, "ii", kResult),
+    SIM_NATIVE(SetTimeScale, 0x1D408577D440E81E, "f", kNoResult),
+    SIM_NATIVE(SkipRadioForward, 0x6DDBBDD98E2E9C25, "", kNoResult),
+    SIM_NATIVE(RequestStreamedTextureDict, 0xDFA2EF8E04127DD5, "sb", kNoResult),
+    SIM_NATIVE(ReleaseStreamedTextureDict, 0xBE2CACCF5A8AA805, "s", kNoResult),
+    SIM_NATIVE(HasStreamedTextureDictLoaded, 0x0145F696AAAAD2E4, "s", kResult),
+    SIM_NATIVE(GetScreenResolution, 0x888D57E407E63624, "pp", kNoResult),
+    SIM_NATIVE(IsVehicleNeonLightEnabled, 0x8C4B92553E4766A5, "ii", kResult),
+    SIM_NATIVE(IsVehicleSirenOn, 0x4C9BF537BE2634B2, "i", kResult),
+    SIM_NATIVE(IsVehicleSearchlightOn, 0xC0F97FCE55094987, "i", kResult),
+    SIM_NATIVE(SetTextFont, 0x66E0276CC5F6B9DA, "i", kNoResult),
+    SIM_NATIVE(SetTextScale, 0x07C837F9A01C34C9, "ff", kNoResult),
+    SIM_NATIVE(SetTextColour, 0xBE6B23FFA53FB442, "iiii", kNoResult),
+    SIM_NATIVE(SetTextWrap, 0x63145D9C883A1A70, "ff", kNoResult),
+    SIM_NATIVE(SetTextCentre, 0xC02F4DBFB51D988B, "b", kNoResult),
+    SIM_NATIVE(SetTextProportional, 0x038C1F517D7FDCF8, "b", kNoResult),
+    SIM_NATIVE(SetTextDropShadow, 0x465C84BC39F1C351, "iiiii", kNoResult),
+    SIM_NATIVE(SetTextEdge, 0x441603240D202FA6, "iiiii", kNoResult),
+    SIM_NATIVE(BeginTextEntry, 0x25FBB336DF1804CB, "s", kNoResult),
+    SIM_NATIVE(AddTextComponentString, 0x6C188BE134E074AA, "s", kNoResult),
+    SIM_NATIVE(DrawTextAt, 0xCD015E5BB0D96A57, "ff", kNoResult),
+    SIM_NATIVE(DrawSprite, 0xE7FFAE5EBF23D890, "ssfffffiiii", kNoResult),
+    SIM_NATIVE(SetVehicleDoorsShut, 0x781B3D62BB013EF5, "ib", kNoResult),
+    SIM_NATIVE(SetVehicleDoorOpen, 0x7C65DAC73C35C862, "iibb", kNoResult),
+    SIM_NATIVE(SetVehicleDoorShut, 0x93D9BD300D7789E5, "iib", kNoResult),
+    SIM_NATIVE(RollDownWindow, 0x7AD9E6CE657D69E3, "ii", kNoResult),
+    SIM_NATIVE(RollUpWindow, 0x602E548F46E24D59, "ii", kNoResult),
+    SIM_NATIVE(RollDownWindows, 0x85796B0549DDE156, "i", kNoResult),
+    SIM_NATIVE(SetVehicleInteriorLight, 0xBC2042F090AF6AD3, "ib", kNoResult),
+    SIM_NATIVE(SetVehicleEngineOn, 0x2497C4717C8B881E, "ibb", kNoResult),
+    SIM_NATIVE(SetVehicleDoorsBreakable, 0x59BF8C3D52C92F66, "ib", kNoResult),
+    SIM_NATIVE(SetVehicleDoorCanBreak, 0x2FA133A4A9D37ED8, "iib", kNoResult),
+    SIM_NATIVE(SetVehicleIndicatorLights, 0xB5D45264751B7DF0, "iib", kNoResult),
+    SIM_NATIVE(SetVehicleSearchlight, 0x14E85C5EE7A4D542, "ibb", kNoResult),
+    SIM_NATIVE(SetVehicleNeonLightEnabled, 0x2AA720E4287BF269, "iib", kNoResult),
+    SIM_NATIVE(SetVehicleSiren, 0xF4924635A19EB37D, "ib", kNoResult),
+    SIM_NATIVE(SetVehicleBrakeLights, 0x92B35082E0B42F66, "ib", kNoResult),
+    SIM_NATIVE(IsVehicleStopped, 0x5721B434AD84D57A, "i", kResult),
+    SIM_NATIVE(IsVehicleModel, 0x423E8DE37D934D89, "ii", kResult),
+    SIM_NATIVE(BeginNotification, 0x202709F4C58A0424, "s", kNoResult),
+    SIM_NATIVE(PostNotification, 0x2ED7843F8F801023, "bb", kResult),
+    SIM_NATIVE(RemoveNotification, 0xBE4390CB40B3E627, "i", kNoResult),
 };
 
 #undef SIM_NATIVE
 
-const std::unordered_map<uint64_t, const NativeInfo*>& ByHash() {
-    static const auto table = [] {
-        std::unordered_map<uint64_t, const NativeInfo*> map;
-        for (const NativeInfo& native : kNatives) {
-            map.emplace(native.hash, &native);
+static_assert([] {
+    for (const NativeInfo& native : kNatives) {
+        if (native.argCount > kMaxNativeArgs) {
+            return false;
         }
-        return map;
-    }();
-    return table;
+    }
+    return true;
+}());
+
+constexpr std::size_t SlotOf(uint64_t hash, uint64_t multiplier) {
+    return static_cast<std::size_t>((hash * multiplier) >> kNativeSlotShift);
 }
+
+// The first odd multiplier from the golden ratio's that gives every native a slot of its own.
+constexpr uint64_t PickMultiplier() {
+    for (uint64_t multiplier = 0x9E3779B97F4A7C15ull;; multiplier += 2) {
+        std::array<bool, kNativeSlots> used{};
+        bool clash = false;
+        for (const NativeInfo& native : kNatives) {
+            const std::size_t slot = SlotOf(native.hash, multiplier);
+            clash = clash || used[slot];
+            used[slot] = true;
+        }
+        if (!clash) {
+            return multiplier;
+        }
+    }
+}
+
+constexpr uint64_t kMultiplier = PickMultiplier();
+
+constexpr std::array<const NativeInfo*, kNativeSlots> kBySlot = [] {
+    std::array<const NativeInfo*, kNativeSlots> slots{};
+    for (const NativeInfo& native : kNatives) {
+        slots[SlotOf(native.hash, kMultiplier)] = &native;
+    }
+    return slots;
+}();
 
 } // namespace
 
 std::span<const NativeInfo> NativeTable() { return kNatives; }
 
-const NativeInfo* FindNative(uint64_t hash) {
-    auto it = ByHash().find(hash);
-    return it == ByHash().end() ? nullptr : it->second;
-}
+const std::array<const NativeInfo*, kNativeSlots> kNativesBySlot = kBySlot;
+const uint64_t kNativeSlotMultiplier = kMultiplier;
 
 const NativeInfo* FindNativeByName(std::string_view name) {
     for (const NativeInfo& native : kNatives) {

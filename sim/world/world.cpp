@@ -1,5 +1,6 @@
 #include "sim/world/world.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace sim {
@@ -162,6 +163,21 @@ const Control* World::FindControl(int32_t control) const {
     return it == controls.end() ? nullptr : &it->second;
 }
 
+void World::Disable(int32_t control) {
+    auto at = std::lower_bound(disabledNow.begin(), disabledNow.end(), control);
+    if (at == disabledNow.end() || *at != control) {
+        disabledNow.insert(at, control);
+    }
+}
+
+bool World::IsDisabled(int32_t control) const {
+    return std::binary_search(disabledNow.begin(), disabledNow.end(), control);
+}
+
+bool World::WasWithheldLastFrame(int32_t control) const {
+    return std::binary_search(withheldLastFrame.begin(), withheldLastFrame.end(), control);
+}
+
 void World::BeginFrame(int frame) {
     currentFrame = frame;
     frameEvents.clear();
@@ -266,9 +282,10 @@ int32_t World::ControlValue(int32_t control) const {
 }
 
 void World::EndFrame() {
-    lastDraws = std::move(currentDraws);
+    // Swapped, not moved: each list keeps its room for the frames to come.
+    lastDraws.swap(currentDraws);
     currentDraws.clear();
-    withheldLastFrame = std::move(disabledNow);
+    withheldLastFrame.swap(disabledNow);
     disabledNow.clear();
     for (auto& [index, control] : controls) {
         control.justPressed = false;
@@ -289,6 +306,7 @@ void World::EndFrame() {
         if (dictionary.requested && !dictionary.loaded && dictionary.framesLeft > 0) {
             if (--dictionary.framesLeft == 0) {
                 dictionary.loaded = true;
+                DictionariesChanged();
             }
         }
     }
@@ -366,16 +384,21 @@ bool World::IsHeli(uint32_t model) const {
     return it != models.end() && it->second == VehicleKind::Heli;
 }
 
-void World::RequestDictionary(const std::string& name) {
-    TextureDictionary& dictionary = dictionaries[name];
+void World::RequestDictionary(std::string_view name) {
+    auto known = dictionaries.find(name);
+    if (known == dictionaries.end()) {
+        known = dictionaries.emplace(std::string(name), TextureDictionary{}).first;
+    }
+    TextureDictionary& dictionary = known->second;
     if (dictionary.requested) {
         return;
     }
     auto delay = textureDelays.find(name);
     int frames = delay != textureDelays.end() ? delay->second : defaultTextureDelay;
     if (variation.On(kVaryTextures)) {
-        const uint64_t draw = variation.Draw(TextWord("texture"), TextWord(name.c_str()),
-                                             static_cast<uint64_t>(dictionaryRequests[name]++));
+        const std::string named(name);
+        const uint64_t draw = variation.Draw(TextWord("texture"), TextWord(named.c_str()),
+                                             static_cast<uint64_t>(dictionaryRequests[named]++));
         const uint32_t roll = static_cast<uint32_t>(draw % 10);
         const int later = static_cast<int>((draw >> 8) % 540);
         frames = roll < 4 ? 0 : roll < 7 ? 1 + later % 60 : roll < 9 ? 61 + later : -1;
@@ -383,104 +406,137 @@ void World::RequestDictionary(const std::string& name) {
     dictionary.requested = true;
     dictionary.framesLeft = frames;
     dictionary.loaded = frames == 0;
+    DictionariesChanged();
 }
 
-void World::ReleaseDictionary(const std::string& name) {
+void World::ReleaseDictionary(std::string_view name) {
     auto it = dictionaries.find(name);
     if (it != dictionaries.end()) {
         it->second = TextureDictionary{};
+        DictionariesChanged();
     }
 }
 
-bool World::DictionaryLoaded(const std::string& name) const {
+bool World::DictionaryLoaded(std::string_view name) const {
     auto it = dictionaries.find(name);
     return it != dictionaries.end() && it->second.loaded;
 }
 
-std::string World::BeginText(const std::string& label) {
+bool World::DictionaryLoaded(PooledString name) const {
+    for (const LoadedAnswer& answer : loadedAnswers) {
+        if (answer.name == name.poolEntry()) {
+            return answer.loaded;
+        }
+    }
+    const bool loaded = DictionaryLoaded(name.str());
+    std::rotate(loadedAnswers.rbegin(), loadedAnswers.rbegin() + 1, loadedAnswers.rend());
+    loadedAnswers[0] = {name.poolEntry(), loaded};
+    return loaded;
+}
+
+namespace {
+
+const PooledString& StringEntry() {
+    static const PooledString entry("STRING");
+    return entry;
+}
+
+} // namespace
+
+bool World::BeginText(PooledString label, std::string& error) {
     if (building == Building::Notification) {
-        return "a notification is being built (BeginNotification without PostNotification)";
+        error = "a notification is being built (BeginNotification without PostNotification)";
+        return false;
     }
     if (building == Building::Text) {
-        return "the previous BeginTextEntry was never drawn with DrawTextAt";
+        error = "the previous BeginTextEntry was never drawn with DrawTextAt";
+        return false;
     }
-    if (label != "STRING") {
-        return "the text entry must be \"STRING\", not \"" + label + "\"";
+    if (label != StringEntry()) {
+        error = "the text entry must be \"STRING\", not \"" + std::string(label.str()) + "\"";
+        return false;
     }
     building = Building::Text;
     componentAdded = false;
-    component.clear();
-    return "";
+    component = {};
+    return true;
 }
 
-std::string World::BeginNotification(const std::string& label) {
+bool World::BeginNotification(PooledString label, std::string& error) {
     if (building == Building::Text) {
-        return "a text entry is open (BeginTextEntry without DrawTextAt)";
+        error = "a text entry is open (BeginTextEntry without DrawTextAt)";
+        return false;
     }
     if (building == Building::Notification) {
-        return "the previous BeginNotification was never posted";
+        error = "the previous BeginNotification was never posted";
+        return false;
     }
-    if (label != "STRING") {
-        return "the notification's text entry must be \"STRING\", not \"" + label + "\"";
+    if (label != StringEntry()) {
+        error = "the notification's text entry must be \"STRING\", not \"" + std::string(label.str()) + "\"";
+        return false;
     }
     building = Building::Notification;
     componentAdded = false;
-    component.clear();
-    return "";
+    component = {};
+    return true;
 }
 
-std::string World::AddComponent(const std::string& text) {
+bool World::AddComponent(PooledString text, std::string& error) {
     if (building == Building::None) {
-        return "no BeginTextEntry or BeginNotification before it";
+        error = "no BeginTextEntry or BeginNotification before it";
+        return false;
     }
     if (componentAdded) {
-        return "a second string component for the same text";
+        error = "a second string component for the same text";
+        return false;
     }
     componentAdded = true;
     component = text;
-    return "";
+    return true;
 }
 
-std::string World::DrawText(float x, float y) {
+bool World::DrawText(float x, float y, std::string& error) {
     if (building != Building::Text || !componentAdded) {
         if (building == Building::Notification) {
-            return "no BeginTextEntry(\"STRING\") since the previous DrawTextAt (a notification is being "
-                   "built)";
+            error = "no BeginTextEntry(\"STRING\") since the previous DrawTextAt (a notification is being "
+                    "built)";
+        } else {
+            error = building == Building::Text
+                        ? "no AddTextComponentString since BeginTextEntry"
+                        : "no BeginTextEntry(\"STRING\") and AddTextComponentString since the "
+                          "previous DrawTextAt";
         }
-        return building == Building::Text
-                   ? "no AddTextComponentString since BeginTextEntry"
-                   : "no BeginTextEntry(\"STRING\") and AddTextComponentString since the "
-                     "previous DrawTextAt";
+        return false;
     }
-    DrawnText drawn;
+    DrawnText& drawn = std::get<DrawnText>(currentDraws.emplace_back(std::in_place_type<DrawnText>));
     drawn.style = style;
     drawn.text = component;
     drawn.x = x;
     drawn.y = y;
-    currentDraws.emplace_back(std::move(drawn));
     style = TextStyle{};
     building = Building::None;
     componentAdded = false;
-    component.clear();
-    return "";
+    component = {};
+    return true;
 }
 
-std::string World::PostNotification(int32_t* handle) {
+bool World::PostNotification(int32_t* handle, std::string& error) {
     if (building != Building::Notification || !componentAdded) {
-        return building == Building::Notification ? "no AddTextComponentString since BeginNotification"
-                                                  : "no BeginNotification(\"STRING\") before it";
+        error = building == Building::Notification ? "no AddTextComponentString since BeginNotification"
+                                                   : "no BeginNotification(\"STRING\") before it";
+        return false;
     }
     Notification posted;
     posted.handle = NotificationHandle();
-    posted.text = component;
+    posted.text = std::string(component.str());
     posted.postedFrame = currentFrame;
     notifications.push_back(posted);
     frameEvents.push_back({FrameEvent::Kind::NotificationPosted, posted.handle, posted.text});
     *handle = posted.handle;
     building = Building::None;
     componentAdded = false;
-    component.clear();
-    return "";
+    component = {};
+    return true;
 }
 
 // The next notification's handle: counting up from 1, or when notifications vary
@@ -531,9 +587,9 @@ void World::RemoveNotification(int32_t handle) {
     }
 }
 
-void World::DrawSprite(DrawnSprite sprite) {
-    sprite.dictionaryLoaded = DictionaryLoaded(sprite.dictionary);
-    currentDraws.emplace_back(std::move(sprite));
+void World::DrawSprite(const DrawnSprite& sprite) {
+    DrawnSprite& drawn = std::get<DrawnSprite>(currentDraws.emplace_back(sprite));
+    drawn.dictionaryLoaded = DictionaryLoaded(sprite.dictionary);
 }
 
 void World::SkipRadio() {

@@ -4,6 +4,7 @@
 // Portable C++: no platform code here.
 #pragma once
 
+#include "sim/world/text_pool.h"
 #include "sim/world/variation.h"
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -95,14 +97,14 @@ struct TextStyle {
 
 struct DrawnText {
     TextStyle style;
-    std::string text;
+    PooledString text;
     float x = 0.0f;
     float y = 0.0f;
 };
 
 struct DrawnSprite {
-    std::string dictionary;
-    std::string texture;
+    PooledString dictionary;
+    PooledString texture;
     float x = 0.0f;
     float y = 0.0f;
     float width = 0.0f;
@@ -197,15 +199,18 @@ class World {
 
     Control& ControlAt(int32_t control) { return controls[control]; }
     const Control* FindControl(int32_t control) const;
-    bool IsDisabled(int32_t control) const { return disabledNow.count(control) != 0; }
-    bool WasWithheldLastFrame(int32_t control) const { return withheldLastFrame.count(control) != 0; }
-    const std::set<int32_t>& withheldInLastFrame() const { return withheldLastFrame; }
+    bool IsDisabled(int32_t control) const;
+    bool WasWithheldLastFrame(int32_t control) const;
+    // In ascending order, each once.
+    const std::vector<int32_t>& withheldInLastFrame() const { return withheldLastFrame; }
 
     const DrawList& drawList() const { return currentDraws; }       // the frame being run
     const DrawList& lastFrameDrawList() const { return lastDraws; } // the frame that ended last
     const std::vector<Notification>& feed() const { return notifications; }
     const std::vector<FrameEvent>& events() const { return frameEvents; }
-    const std::map<std::string, TextureDictionary>& textureDictionaries() const { return dictionaries; }
+    const std::map<std::string, TextureDictionary, std::less<>>& textureDictionaries() const {
+        return dictionaries;
+    }
 
     int frame() const { return currentFrame; }
     float timeScale = 1.0f;
@@ -227,20 +232,25 @@ class World {
     int32_t ControlValue(int32_t control) const;
 
     // --- what the natives do (natives.cpp calls these) -------------------------
-    void Disable(int32_t control) { disabledNow.insert(control); }
-    void RequestDictionary(const std::string& name);
-    void ReleaseDictionary(const std::string& name);
-    bool DictionaryLoaded(const std::string& name) const;
+    void Disable(int32_t control);
+    void RequestDictionary(std::string_view name);
+    void ReleaseDictionary(std::string_view name);
+    bool DictionaryLoaded(std::string_view name) const;
+    // The same for a pooled name, remembered until a dictionary changes (every
+    // sprite asks it).
+    bool DictionaryLoaded(PooledString name) const;
+    bool DictionaryLoaded(const char* name) const { return DictionaryLoaded(std::string_view(name)); }
 
-    // Text commands. Each returns "" or what was malformed.
-    std::string BeginText(const std::string& label);
-    std::string BeginNotification(const std::string& label);
-    std::string AddComponent(const std::string& text);
-    std::string DrawText(float x, float y);
-    std::string PostNotification(int32_t* handle);
+    // Text commands. Each returns false, with what was malformed in ERROR, for a
+    // malformed one.
+    bool BeginText(PooledString label, std::string& error);
+    bool BeginNotification(PooledString label, std::string& error);
+    bool AddComponent(PooledString text, std::string& error);
+    bool DrawText(float x, float y, std::string& error);
+    bool PostNotification(int32_t* handle, std::string& error);
     void RemoveNotification(int32_t handle);
     TextStyle& pendingStyle() { return style; }
-    void DrawSprite(DrawnSprite sprite);
+    void DrawSprite(const DrawnSprite& sprite);
     void SkipRadio();
 
   private:
@@ -251,17 +261,24 @@ class World {
     int32_t nextHandle = 2;
 
     std::map<int32_t, Control> controls;
-    std::set<int32_t> disabledNow;
-    std::set<int32_t> withheldLastFrame;
+    // Sorted sets of control indices; kept as vectors so a frame reuses their room.
+    std::vector<int32_t> disabledNow;
+    std::vector<int32_t> withheldLastFrame;
 
     int defaultTextureDelay = 0;
-    std::map<std::string, int> textureDelays;
-    std::map<std::string, TextureDictionary> dictionaries;
+    std::map<std::string, int, std::less<>> textureDelays;
+    std::map<std::string, TextureDictionary, std::less<>> dictionaries;
+    struct LoadedAnswer {
+        const std::string* name = nullptr; // a pool entry
+        bool loaded = false;
+    };
+    mutable std::array<LoadedAnswer, 4> loadedAnswers{}; // cleared whenever a dictionary changes
+    void DictionariesChanged() { loadedAnswers = {}; }
 
     enum class Building { None, Text, Notification };
     Building building = Building::None;
     bool componentAdded = false;
-    std::string component;
+    PooledString component;
     TextStyle style;
     DrawList currentDraws;
     DrawList lastDraws;

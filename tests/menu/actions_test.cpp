@@ -220,7 +220,7 @@ TEST(NeonQuery, ReadsTheLowByte) {
         const auto picture = sim::ReadMenuPicture(run.world().lastFrameDrawList());
         int neons = 0;
         for (const auto& row : picture.rows) {
-            if (row.label.rfind("Neon ", 0) == 0) {
+            if (row.label.str().starts_with("Neon ")) {
                 EXPECT_EQ(row.on, on) << row.label << " with " << result;
                 ++neons;
             }

@@ -39,7 +39,7 @@ std::vector<Row> WalkList(sim::Session& session, int count) {
             break;
         }
         const auto& row = picture.rows.front();
-        rows.push_back({row.label, row.kind, row.on});
+        rows.push_back({std::string(row.label), row.kind, row.on});
         session.Execute(Tap(kDown) + Frames(1));
     }
     return rows;

@@ -46,7 +46,7 @@ struct RowSeen {
 std::vector<RowSeen> Rows(const sim::DrawList& list) {
     std::vector<RowSeen> out;
     for (const sim::DrawnText* text : menu_reading::Texts(list)) {
-        out.push_back({text->text, text->y, Alpha(*text)});
+        out.push_back({std::string(text->text), text->y, Alpha(*text)});
     }
     return out;
 }

@@ -11,11 +11,11 @@ bench=$1 measure=$2
 frames=500
 
 #         state          budget  # figure, straight-line floor (own instructions a frame)
-budgets=("OnFoot         79"     # 77, 31
-         "Driving        263"    # 255, 119
-         "ModifierHeld   747"    # 725, 464
-         "MenuAtRest     4720"   # 4,583, 3,508
-         "MenuFadingIn   5124")  # 4,975, 3,734
+budgets=("OnFoot         56"     # 54, 22
+         "Driving        183"    # 177, 82
+         "ModifierHeld   541"    # 525, 310
+         "MenuAtRest     3400"   # 3,301, 2,273
+         "MenuFadingIn   3724")  # 3,615, 2,421
 
 if ! command -v valgrind >/dev/null; then
     echo "SKIPPED: valgrind is not installed (scripts/install-deps test installs it)"

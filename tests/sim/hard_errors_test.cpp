@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -73,6 +76,27 @@ TEST(HardError, AFailingCallIsNotRecorded) {
     ASSERT_FALSE(run.ok());
     EXPECT_EQ(run.trace().CallsIn(1, "GetPedInVehicleSeat").size(), 0u);
     EXPECT_EQ(run.trace().CallsIn(1, "GetControlValue").size(), 1u);
+}
+
+TEST(HardError, TheCallsAfterItDoNothingAndTheScriptEndsAtItsNextWait) {
+    sim::Session session(probe::Options());
+    session.Execute("vehicle car kind car handle 5\nrun 2\n" + probe::Do(probe::kGoesOnAfterError) +
+                    "run 3\n");
+    ASSERT_THAT(session.error(), HasSubstr("hard error in frame 3: unknown native 0x0123456789ABCDEF"));
+    EXPECT_EQ(*session.Global<int>("probeResult"), 0) << "a call after the error gives 0";
+    EXPECT_EQ(*session.Global<int>("probeFrames"), 3) << "the script is not resumed after its wait";
+    EXPECT_TRUE(session.world().feed().empty());
+    EXPECT_FALSE(session.world().FindVehicle(5)->state.siren);
+    EXPECT_EQ(session.trace().NamesIn(3), std::vector<std::string>{"GetControlValue"});
+}
+
+TEST(HardError, AScriptThatNeverWaitsIsStoppedInsideACall) {
+    const auto run = probe::Run(probe::Do(probe::kNeverWaits) + "run 2\n");
+    EXPECT_THAT(
+        run.error,
+        HasSubstr(
+            "hard error in frame 1: more than 1000000 native calls in one frame: the script never waits"));
+    EXPECT_EQ(run.frames(), 1);
 }
 
 } // namespace

@@ -23,10 +23,17 @@ int32_t Call(World& world, const char* name, std::initializer_list<uint64_t> slo
     const sim::NativeInfo* native = sim::FindNativeByName(name);
     EXPECT_NE(native, nullptr) << name;
     std::vector<uint64_t> values(slots);
+    // The host hands a handler each string as its pool entry.
+    for (std::size_t i = 0; i < values.size() && native->signature[i] != '\0'; ++i) {
+        if (native->signature[i] == 's') {
+            values[i] = reinterpret_cast<uintptr_t>(sim::PoolEntry(reinterpret_cast<const char*>(values[i])));
+        }
+    }
     sim::NativeArgs args(values.data(), static_cast<int>(values.size()));
-    sim::NativeContext context{world, args, {}};
+    std::string problem;
+    sim::NativeContext context{world, args, problem};
     const int32_t result = native->handler(context);
-    EXPECT_EQ(context.error, "") << name;
+    EXPECT_EQ(problem, "") << name;
     return result;
 }
 
@@ -185,10 +192,11 @@ TEST(VariedWorld, NotificationHandlesAreMinusOneOrLargeAndNeverTwiceOnTheFeed) {
     Scene scene(sim::kVaryNotifications);
     std::set<int32_t> handles;
     for (int i = 0; i < 300; ++i) {
-        scene.world.BeginNotification("STRING");
-        scene.world.AddComponent("Engine On");
+        std::string error;
+        scene.world.BeginNotification("STRING", error);
+        scene.world.AddComponent("Engine On", error);
         int32_t handle = 0;
-        ASSERT_EQ(scene.world.PostNotification(&handle), "");
+        ASSERT_TRUE(scene.world.PostNotification(&handle, error)) << error;
         handles.insert(handle);
         std::set<int32_t> onFeed;
         for (const sim::Notification& n : scene.world.feed()) {
@@ -212,9 +220,10 @@ TEST(VariedWorld, ANotificationNobodyCanRemoveLeavesTheFeedByItself) {
     int frame = 0;
     for (; handle != -1; ++frame) { // post until the game answers -1
         world.BeginFrame(frame);
-        world.BeginNotification("STRING");
-        world.AddComponent("Radio Skipped");
-        world.PostNotification(&handle);
+        std::string error;
+        world.BeginNotification("STRING", error);
+        world.AddComponent("Radio Skipped", error);
+        world.PostNotification(&handle, error);
         if (handle != -1) {
             world.RemoveNotification(handle);
         }

@@ -23,13 +23,20 @@ int32_t Call(World& world, const char* name, std::initializer_list<uint64_t> slo
     const sim::NativeInfo* native = sim::FindNativeByName(name);
     EXPECT_NE(native, nullptr) << name;
     std::vector<uint64_t> values(slots);
+    // The host hands a handler each string as its pool entry.
+    for (std::size_t i = 0; i < values.size() && native->signature[i] != '\0'; ++i) {
+        if (native->signature[i] == 's') {
+            values[i] = reinterpret_cast<uintptr_t>(sim::PoolEntry(reinterpret_cast<const char*>(values[i])));
+        }
+    }
     sim::NativeArgs args(values.data(), static_cast<int>(values.size()));
-    sim::NativeContext context{world, args, {}};
+    std::string problem;
+    sim::NativeContext context{world, args, problem};
     const int32_t result = native->handler(context);
     if (error != nullptr) {
-        *error = context.error;
+        *error = problem;
     } else {
-        EXPECT_EQ(context.error, "") << name;
+        EXPECT_EQ(problem, "") << name;
     }
     return result;
 }

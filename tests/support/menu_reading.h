@@ -65,7 +65,7 @@ inline std::optional<int> MenuAlpha(const sim::DrawList& draws) {
 // The selected item's label as the list draws it (its first row), or "" for none.
 inline std::string SelectedRow(const sim::DrawList& draws) {
     const sim::MenuPicture picture = sim::ReadMenuPicture(draws);
-    return picture.rows.empty() ? "" : picture.rows.front().label;
+    return picture.rows.empty() ? "" : std::string(picture.rows.front().label);
 }
 
 // The frame's calls after the select controls were asked: what the pass applied

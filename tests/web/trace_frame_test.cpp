@@ -78,7 +78,8 @@ class FrameChecker : public sim::CallWatcher {
             << "frame " << frame << ": " << read.draws.size() << " items drawn again, "
             << world->lastFrameDrawList().size() << " drawn; item " << first << " differs"
             << (first < read.draws.size() && std::holds_alternative<sim::DrawnSprite>(read.draws[first])
-                    ? " (" + std::get<sim::DrawnSprite>(read.draws[first]).dictionary + " " +
+                    ? " (" + std::string(std::get<sim::DrawnSprite>(read.draws[first]).dictionary.str()) +
+                          " " +
                           std::to_string(std::get<sim::DrawnSprite>(read.draws[first]).dictionaryLoaded) + ")"
                     : std::string());
         checked += 1;

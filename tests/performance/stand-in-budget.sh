@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The whole of velmarin-sim --quiet per frame, counted by callgrind: the plug-in,
+# the stand-in host, its world, trace and story, and the scenario's run. A frame
+# is the difference between two runs of a state that differ by EXTRA frames only,
+# so start-up, loading and the way into the state cancel out. Each budget is the
+# figure measured when it was set plus about 3 %: any growth of the stand-in's
+# cost per call fails here with its number.
+# Usage: stand-in-budget.sh VELMARIN-SIM
+set -euo pipefail
+sim=$1
+extra=300
+
+#         state          budget  # figure (instructions a frame)
+budgets=("Driving        3820"   # 3,706
+         "MenuAtRest     76300") # 74,094
+
+if ! command -v valgrind >/dev/null; then
+    echo "SKIPPED: valgrind is not installed (scripts/install-deps test installs it)"
+    exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+driving="vehicle car kind car
+enter car driver
+set car moving
+run 130"
+menu="$driving
+hold 99
+tap 27
+run 1
+release 99
+run 60"
+
+# Instructions of a whole run of scenario file $1.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/out" "$sim" --quiet "$1" >"$work/log" 2>&1 ||
+        { cat "$work/log" >&2; exit 1; }
+    sed -n 's/^summary: //p' "$work/out"
+}
+
+failed=0
+for entry in "${budgets[@]}"; do
+    read -r state budget <<<"$entry"
+    case "$state" in
+    Driving) text=$driving ;;
+    MenuAtRest) text=$menu ;;
+    esac
+    printf '%s\n' "$text" >"$work/short.scn"
+    printf '%s\nrun %d\n' "$text" "$extra" >"$work/long.scn"
+    short=$(instructions "$work/short.scn")
+    long=$(instructions "$work/long.scn")
+    per=$(awk -v a="$short" -v b="$long" -v n="$extra" 'BEGIN { printf "%.1f", (b - a) / n }')
+    if awk -v per="$per" -v budget="$budget" 'BEGIN { exit !(per <= budget) }'; then
+        printf "%-12s %9.1f instructions a frame in velmarin-sim, budget %d\n" "$state" "$per" "$budget"
+    else
+        printf "%-12s %9.1f instructions a frame in velmarin-sim: OVER the budget of %d\n" "$state" "$per" "$budget"
+        failed=1
+    fi
+done
+exit $failed
