@@ -5,6 +5,7 @@
 
 #include "sim/gamepad/control_table.h"
 #include "sim/render/paint.h"
+#include "sim/settings_check/settings_check.h"
 #include "sim/trace/float_chars.h"
 #include "sim/trace/trace.h"
 
@@ -102,6 +103,11 @@ const std::string& Playground::State(double paintWidth, double paintHeight, bool
     storyLinesRead = lines.size();
     out += "]}";
     return out;
+}
+
+std::string Playground::SettingsCheckJson(const std::string& settings) {
+    const sim::SettingsReport check = sim::CheckSettingsBytes(settings, sim::kSettingsFileName);
+    return "{\"status\":" + std::to_string(check.status) + ",\"report\":" + sim::JsonString(check.text) + "}";
 }
 
 std::string Playground::ControlTableJson() {

@@ -34,6 +34,9 @@ class Playground {
     sim::Session& run() { return *session; }
 
     static std::string ControlTableJson();
+    // The settings checker's report on the settings box's text, before it is
+    // applied: {"status": 0, 1 or 2, "report": "..."} (velmarin-settings' status).
+    static std::string SettingsCheckJson(const std::string& settings);
 
   private:
     bool wholeTrace;

@@ -63,6 +63,13 @@ EMSCRIPTEN_KEEPALIVE const char* PlaygroundControlTable() {
     return reply.c_str();
 }
 
+// The settings checker's report on a settings file's text (web::Playground::
+// SettingsCheckJson); it needs no run.
+EMSCRIPTEN_KEEPALIVE const char* PlaygroundCheckSettings(const char* settings) {
+    reply = web::Playground::SettingsCheckJson(settings);
+    return reply.c_str();
+}
+
 // The benchmark's frames (web/bench_frames.h): {"setUp", "rest", "motion": [...]}.
 EMSCRIPTEN_KEEPALIVE const char* PlaygroundBenchFrames() {
     reply = "{\"setUp\":" + sim::JsonString(web::kBenchSetUp) +

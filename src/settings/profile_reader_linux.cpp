@@ -245,6 +245,7 @@ class ProfileScanner {
     void Feed(const uint8_t* bytes, size_t count) {
         for (size_t i = 0; i < count && !Done(); ++i) {
             TakeByte(bytes[i]);
+            ++fedBytes;
         }
     }
 
@@ -252,6 +253,7 @@ class ProfileScanner {
         if (encoding == Encoding::Undecided) {
             DecideEncoding();
         }
+        position = fedBytes;
         if (hasPendingByte) {
             TakeUnit(kOther); // a lone last byte of a UTF-16 file is a character of its own
             hasPendingByte = false;
@@ -259,6 +261,8 @@ class ProfileScanner {
         EndLine();
         return Done() ? result : fallbackValue;
     }
+
+    int64_t DecidedAt() const { return Done() ? decidedAt : -1; }
 
   private:
     enum class Encoding { Undecided, Bytes, Utf16LittleEndian, Utf16BigEndian };
@@ -274,6 +278,7 @@ class ProfileScanner {
             }
             return;
         }
+        position = fedBytes;
         DecodeByte(byte);
     }
 
@@ -292,6 +297,7 @@ class ProfileScanner {
             encoding = Encoding::Bytes;
         }
         for (int32_t i = skip; i < headCount; ++i) {
+            position = i;
             DecodeByte(head[i]);
         }
     }
@@ -397,6 +403,7 @@ class ProfileScanner {
 
     void Decide(int32_t answer) {
         result = answer;
+        decidedAt = position;
         search = Search::Decided;
     }
 
@@ -405,6 +412,10 @@ class ProfileScanner {
     const int32_t fallbackValue;
     int32_t result = 0;
     Search search = Search::BeforeSection;
+    // The offset of the byte being read, for telling where the answer was settled.
+    int64_t fedBytes = 0;
+    int64_t position = 0;
+    int64_t decidedAt = -1;
 
     Encoding encoding = Encoding::Undecided;
     uint8_t head[3] = {};
@@ -428,9 +439,15 @@ class ProfileScanner {
 
 int32_t ParseProfileInt(const uint8_t* data, size_t size, const char* section, const char* key,
                         int32_t fallback) {
+    return ParseProfileIntAt(data, size, section, key, fallback).value;
+}
+
+ProfileReading ParseProfileIntAt(const uint8_t* data, size_t size, const char* section, const char* key,
+                                 int32_t fallback) {
     ProfileScanner scanner(section, key, fallback);
     scanner.Feed(data, size);
-    return scanner.Finish();
+    const int32_t value = scanner.Finish();
+    return {value, scanner.DecidedAt()};
 }
 
 int32_t ReadProfileInt(const char* path, const char* section, const char* key, int32_t fallback) {

@@ -39,3 +39,14 @@ int32_t ReadProfileInt(const char* path, const char* section, const char* key, i
 // The same over the whole content of a file held in memory.
 int32_t ParseProfileInt(const uint8_t* data, size_t size, const char* section, const char* key,
                         int32_t fallback);
+
+// The same, and where the answer was settled: the offset of the byte that ended the
+// deciding line (the key's line, or the next section's header, which ends the search),
+// or the file's size when its last line decided without a line end; -1 when no line
+// decided (no such section, or the key not in it).
+struct ProfileReading {
+    int32_t value;
+    int64_t decidedAt;
+};
+ProfileReading ParseProfileIntAt(const uint8_t* data, size_t size, const char* section, const char* key,
+                                 int32_t fallback);

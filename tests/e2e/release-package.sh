@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# release-package.sh ZIP PLUGIN CMAKE PACKAGE_SOURCES EXTRAS
+# release-package.sh ZIP PLUGIN CMAKE PACKAGE_SOURCES EXTRAS CHECKER
 #
-# The release zip holds exactly Velmarin.asi, "Tovrane Velmarin.ini", "Velmarin
-# Guide.txt", "Velmarin Controls.png" and "Velmarin Menu.png", side by side; its
-# Velmarin.asi is the file the Wine suite tests; the two texts are ours with
+# The release zip holds exactly Velmarin.asi, "Velmarin Settings Check.exe",
+# "Tovrane Velmarin.ini", "Velmarin Guide.txt", "Velmarin Controls.png" and
+# "Velmarin Menu.png", side by side; its Velmarin.asi and its checker are the files
+# the Wine suite tests; the two texts are ours with
 # Windows line ends; the guide quotes the version banner exactly as the plug-in
 # shows it, carries the banner's version in its title, names every other file
 # of the zip, and names the button of every control index in the controls table
@@ -11,7 +12,7 @@
 # that index; the pictures are PNGs, the controls card 1920 x 1080, both as the
 # Linux build drew them (EXTRAS).
 set -euo pipefail
-zip=$1 plugin=$2 cmake=$3 sources=$4 extras=$5
+zip=$1 plugin=$2 cmake=$3 sources=$4 extras=$5 checker=$6
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,12 +24,13 @@ fail() {
 
 entries=$(cd "$work" && "$cmake" -E tar tf "$zip" | sort)
 expected=$(printf '%s\n' "Tovrane Velmarin.ini" "Velmarin Guide.txt" "Velmarin Controls.png" "Velmarin Menu.png" \
-    Velmarin.asi | sort)
+    Velmarin.asi "Velmarin Settings Check.exe" | sort)
 [ "$entries" = "$expected" ] ||
-    fail "holds [$(echo $entries)], not the plug-in, its two texts and its two pictures"
+    fail "holds [$(echo $entries)], not the plug-in, the checker, its two texts and its two pictures"
 (cd "$work" && "$cmake" -E tar xf "$zip")
 
 cmp -s "$work/Velmarin.asi" "$plugin" || fail "its Velmarin.asi is not the tested $plugin"
+cmp -s "$work/Velmarin Settings Check.exe" "$checker" || fail "its settings checker is not the tested $checker"
 
 for text in "Tovrane Velmarin.ini" "Velmarin Guide.txt"; do
     [ -f "$work/$text" ] || continue
@@ -97,6 +99,6 @@ if [ -f "$menu" ]; then
     esac
     cmp -s "$menu" "$extras/menu-sheet.png" || fail "its menu picture is not the demo drive's contact sheet"
 fi
-[ $failed -eq 0 ] && echo "$(basename "$zip"): the tested Velmarin.asi, its settings file, guide and two" \
+[ $failed -eq 0 ] && echo "$(basename "$zip"): the tested Velmarin.asi and checker, its settings file, guide and two" \
     "pictures; banner \"$banner\"; $(wc -l <"$extras/control-table.tsv") controls named"
 exit $failed

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # start-up-retry.sh: wine_run (wine-env.sh) tries a run again only when wine64
-# failed before the runner started, silently or with a broken connection to the
-# wineserver, and counts every run that got as far as the runner. A stand-in for
+# failed before the runner started, silently, with a broken connection to the
+# wineserver or unable to reach it, and counts every run that got as far as the runner. A stand-in for
 # wine64 fails as told, the first times it is started, then runs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +16,8 @@ echo "$n" >"$COUNT"
 case $(echo "$FAILS" | cut -d' ' -f"$n") in
 silent) exit 1 ;;
 reset) echo "wine client error:6c: read: Connection reset by peer" >&2; exit 1 ;;
+unreachable) printf '%s\n' "wine: a wine server seems to be running, but I cannot connect to it." \
+    "   You probably need to kill that process (it might be pid 4242)." >&2; exit 1 ;;
 noise) echo "0024:err:module:import_dll Library KERNELBASE.dll not found" >&2; exit 1 ;;
 runner) echo "velmarin-host: scenario.scn:3: unknown command frobnicate" >&2; exit 2 ;;
 unmet) echo "scenario.scn:4: car door 0 open: found shut" >&2; echo "velmarin-host: 1 expectation failed" >&2; exit 1 ;;
@@ -44,6 +46,8 @@ check "silent silent" 0 3
 check "silent silent silent" 1 3 # three tries in all
 check "reset" 0 2
 check "silent reset" 0 3
+check "unreachable" 0 2
+check "unreachable unreachable unreachable" 1 3
 check "noise" 1 1  # wine64 said something else: that is a failure
 check "runner" 2 1 # the runner started: its verdict counts
 check "unmet" 1 1

@@ -21,10 +21,13 @@ runner_started() {
 }
 
 # wine_run OUT ERR COMMAND...: runs the command under wine_env with stdout to OUT
-# and stderr to ERR, and again (three tries in all) when wine64 failed before the
-# runner started. Now and then it exits with status 1 saying nothing (about once
-# in a few thousand starts), or its connection to the wineserver breaks ("wine
-# client error:...: Connection reset by peer"). Only such start-up failures are
+# and stderr to ERR, and again (three tries in all, a second apart) when wine64
+# failed before the runner started. Now and then it exits with status 1 saying
+# nothing (about once in a few thousand starts), or its connection to the
+# wineserver breaks ("wine client error:...: Connection reset by peer"), or, when
+# it starts just as the prefix's wineserver shuts down after its last client,
+# it cannot reach it ("wine: a wine server seems to be running, but I cannot
+# connect to it." and a line naming its pid). Only such start-up failures are
 # tried again; once the runner has started, whatever it does counts.
 wine_run() {
     local out=$1 err=$2 attempt status=0
@@ -35,10 +38,13 @@ wine_run() {
         if [ "$status" -eq 0 ] || runner_started "$out" "$err"; then
             return "$status"
         fi
-        if [ -s "$err" ] && grep -qv -e '^wine client error' -e 'Connection reset by peer' "$err"; then
+        if [ -s "$err" ] && grep -qv -e '^wine client error' -e 'Connection reset by peer' \
+            -e '^wine: a wine server seems to be running, but I cannot connect to it' \
+            -e '^   You probably need to kill that process' "$err"; then
             return "$status" # wine64 said something else: no start-up hiccup
         fi
         echo "wine64 failed with status $status before the runner started (attempt $attempt)" >&2
+        [ "$attempt" -eq 3 ] || sleep 1
     done
     return "$status"
 }

@@ -2,6 +2,7 @@
 // does at the wheel of a car (handle 7).
 #include "sim/scenario/session.h"
 #include "tests/support/player.h"
+#include "tests/support/settings_observed.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,7 @@
 
 namespace {
 
-// The four settings the file presets, as the car shows them.
-struct Observed {
-    bool altHandbrake;  // the right indicator is on control 73 rather than 76
-    bool autoIndicator; // a right turn switches the right indicator off
-    bool brakeLights;   // brake lights forced on while standing
-    bool manualEngine;  // the engine of the new car is held off
-    bool operator==(const Observed&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Observed& o) {
-    return out << "{altHandbrake " << o.altHandbrake << ", autoIndicator " << o.autoIndicator
-               << ", brakeLights " << o.brakeLights << ", manualEngine " << o.manualEngine << "}";
-}
+using Observed = player::ObservedSettings;
 
 // `lines` become the file, one settings line each ("" for no file at all).
 Observed Observe(const std::string& lines, std::string* report) {
@@ -32,23 +21,7 @@ Observed Observe(const std::string& lines, std::string* report) {
     for (std::string line; std::getline(in, line);) {
         text += "setting " + line + "\n";
     }
-    sim::Session session;
-    Observed seen{};
-    session.Execute(text + player::kInCar);
-    seen.brakeLights = !session.trace().CallsIn(1, "SetVehicleBrakeLights").empty();
-    seen.manualEngine = !session.trace().CallsIn(1, "SetVehicleEngineOn").empty();
-    const auto rightIndicator = [&] {
-        return session.world().FindVehicleByName("car")->state.rightIndicator;
-    };
-    session.Execute("hold 99\nrun 1\ntap 73\nrun 1\n");
-    seen.altHandbrake = rightIndicator();
-    if (!seen.altHandbrake) {
-        session.Execute("tap 76\nrun 1\n");
-    }
-    session.Execute("release 99\naxis 64 200\nrun 21\naxis 64 127\nrun 1\n");
-    seen.autoIndicator = !rightIndicator();
-    *report = session.TakeResult().Report();
-    return seen;
+    return player::ObserveSettings(text, report);
 }
 
 struct FileCase {

@@ -9,7 +9,8 @@ Every quoted #include of the tree points down a layer or stays beside its file:
   of host/ that drives them;
 - sim/ (the stand-in host) includes only "sim/..." headers of its own folder or of
   a folder below it (the order is LAYERS below); the soak and the handout may
-  read the plug-in's headers for the layout of its objects;
+  read the plug-in's headers for the layout of its objects, the settings checker
+  its profile reader;
 - win/ (the Windows side) includes "sim/..." and "win/...";
 - web/ (the playground) includes "sim/..." and "web/...";
 - bench/ and tests/ include the plug-in's and the stand-in host's headers, and
@@ -27,7 +28,8 @@ import sys
 
 # The stand-in host's folders, lowest first: a folder may include its own headers
 # and those of the folders before it.
-LAYERS = ["files", "gamepad", "world", "trace", "story", "host", "scenario", "render", "soak", "lock", "handout", "app"]
+LAYERS = ["files", "gamepad", "world", "trace", "story", "host", "scenario", "render", "soak", "lock", "handout",
+          "settings_check", "app"]
 PLUGIN = {"host", "controls", "menu", "settings", "vehicle"}  # src/'s subsystems
 # What each part of the tree may include, besides files beside the including file.
 MAY_INCLUDE = {
@@ -39,8 +41,9 @@ MAY_INCLUDE = {
     "tests": {"plugin", "sim", "tests", "web"},
     "tools": set(),
 }
-# The soak reads the plug-in's object layout, the handout its bindings' layout.
-EXTRA = {("sim", "soak"): {"plugin"}, ("sim", "handout"): {"plugin"}}
+# The soak reads the plug-in's object layout, the handout its bindings' layout, the
+# settings checker the plug-in's profile reader.
+EXTRA = {("sim", "soak"): {"plugin"}, ("sim", "handout"): {"plugin"}, ("sim", "settings_check"): {"plugin"}}
 
 # The plug-in's floors, lowest first: (floor, the files on it, the floors below it
 # that its files may include besides their own floor). A file is named by its path

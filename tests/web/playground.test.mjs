@@ -10,7 +10,7 @@
 // velmarin-playground-bench, the same frames on the native Linux build, for the
 // benchmark's comparison.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -236,6 +236,38 @@ test('a settings file typed into the panel moves the right indicator to control 
   assert.equal(await rightIndicator(page), true);
   const trace = await page.evaluate(() => window.velmarin.trace());
   assert.match(trace, /"native":"SetVehicleIndicatorLights".*"args":\[\d+,0,1\]/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the settings box shows the Linux checker\'s report as the player types, before it is applied', async () => {
+  const { page, errors } = await openPage();
+  const checker = join(dirname(linuxSim), 'velmarin-settings');
+  const file = join(out, 'settings-check', 'Tovrane Velmarin.ini');
+  mkdirSync(dirname(file), { recursive: true });
+  const started = await frame(page);
+  const files = [
+    '[Settings]\nisUsingAlternativeHandbreak=1\n',
+    '[Setting]\nisUsingAlternativeHandbrake=1\n',
+    '[Settings]\nisUsingAlternativeHandbrake=1\nautoTurnOffIndicator=true\nmanualEngineStart=1\nmanualEngineStart=0\n',
+  ];
+  for (const text of files) {
+    await page.fill('#settings-text', text);
+    writeFileSync(file, text);
+    const linux = spawnSync(checker, [file], { encoding: 'utf8' });
+    const report = await page.textContent('#settings-report');
+    // The first line names the file: by its path on Linux, by its name in the page.
+    assert.equal(report.split('\n')[0], 'Velmarin settings check: Tovrane Velmarin.ini');
+    assert.equal(report.split('\n').slice(1).join('\n'), linux.stdout.split('\n').slice(1).join('\n'), text);
+    assert.equal(await page.getAttribute('#settings-report', 'data-status'), String(linux.status), text);
+  }
+  assert.match(await page.textContent('#settings-report'),
+    /line 2: Velmarin reads no key "isUsingAlternativeHandbrake": did you mean isUsingAlternativeHandbreak\?/);
+  await page.check('#settings-none');
+  assert.equal(await page.textContent('#settings-report'), 'No settings file: Velmarin starts with its defaults.');
+  // Nothing was applied: the run that started with the page goes on.
+  assert.ok((await frame(page)) > started, 'the plug-in was not restarted');
+  assert.equal(await page.textContent('#status'), 'Ready: you are in the car, as the driver.');
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -5,6 +5,8 @@
 #include "web/json_number.h"
 #include "web/playground.h"
 
+#include "sim/settings_check/settings_check.h"
+#include "sim/trace/trace.h"
 #include "tests/support/player.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,17 @@ TEST(JsonNumber, WrittenToATenThousandth) {
         web::AppendJsonNumber(out, c.value);
         EXPECT_EQ(out, std::string("[") + c.text) << c.value;
     }
+}
+
+// The settings box's report is the checker's, with its status, whole and escaped.
+TEST(PlaygroundSettingsCheck, HandsOverTheCheckersReport) {
+    const std::string text = "[Settings]\nisUsingAlternativeHandbrake=1\nmanualEngineStart=\"1\"\n";
+    const sim::SettingsReport check = sim::CheckSettingsBytes(text, "Tovrane Velmarin.ini");
+    ASSERT_EQ(check.status, 1);
+    EXPECT_EQ(web::Playground::SettingsCheckJson(text),
+              "{\"status\":1,\"report\":" + sim::JsonString(check.text) + "}");
+    EXPECT_EQ(web::Playground::SettingsCheckJson("[Settings]\nmanualEngineStart=1\n").substr(0, 12),
+              "{\"status\":0,");
 }
 
 } // namespace

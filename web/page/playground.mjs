@@ -37,6 +37,7 @@ async function newRun(settings, { scenario = false } = {}) {
     story: m.cwrap('PlaygroundStory', 'string', []),
     table: () => JSON.parse(m.ccall('PlaygroundControlTable', 'string', [], [])),
     benchFrames: () => JSON.parse(m.ccall('PlaygroundBenchFrames', 'string', [], [])),
+    checkSettings: (text) => JSON.parse(m.ccall('PlaygroundCheckSettings', 'string', ['string'], [text])),
   };
   m.ccall('PlaygroundStart', 'number', ['string', 'number', 'number'],
     [settings ?? '', settings === null ? 0 : 1, scenario ? 1 : 0]);
@@ -334,6 +335,22 @@ $('pause').addEventListener('click', () => {
 $('step').addEventListener('click', () => gameFrame());
 $('speed').addEventListener('change', () => { live.rate = Number($('speed').value); });
 $('settings-apply').addEventListener('click', () => restart());
+
+// The settings checker's report on the box, as the player types, before it is
+// applied: how the plug-in will read each key and what it would not read.
+function showSettingsCheck() {
+  const box = $('settings-report');
+  if ($('settings-none').checked) {
+    box.textContent = 'No settings file: Velmarin starts with its defaults.';
+    box.dataset.status = '0';
+    return;
+  }
+  const { status, report } = run.checkSettings($('settings-text').value);
+  box.textContent = report;
+  box.dataset.status = String(status);
+}
+$('settings-text').addEventListener('input', showSettingsCheck);
+$('settings-none').addEventListener('change', showSettingsCheck);
 $('scenario-file').addEventListener('change', async () => {
   const file = $('scenario-file').files[0];
   if (file) $('scenario-text').value = await file.text();
@@ -386,6 +403,7 @@ window.velmarin = {
   get state() { return live.state; },
 };
 await restart();
+showSettingsCheck();
 $('status').textContent = 'Ready: you are in the car, as the driver.';
 document.body.dataset.ready = '1';
 requestAnimationFrame(tick);

@@ -1,10 +1,11 @@
-# cmake -DPLUGIN=FILE -DSOURCE=DIR -DEXTRAS=DIR -DVERSION=V -DOUT=DIR -DPYTHON=EXE
+# cmake -DPLUGIN=FILE -DCHECKER=FILE -DSOURCE=DIR -DEXTRAS=DIR -DVERSION=V -DOUT=DIR -DPYTHON=EXE
 #       -DWRITE_ZIP=write-zip.py -P make-package.cmake
 #
 # Makes OUT/Velmarin-V.zip: the plug-in as built (the very file the Wine suite
-# tests), the example settings file and the player's guide, both with Windows
-# line ends and the version filled in, the controls card and the menu's contact
-# sheet. The files lie at the top of the zip, to be put straight into the game
+# tests), the settings checker for players (CHECKER, "Velmarin Settings
+# Check.exe", also as the Wine suite tests it), the example settings file and
+# the player's guide, both with Windows line ends and the version filled in, the
+# controls card and the menu's contact sheet. The files lie at the top of the zip, to be put straight into the game
 # folder, in a fixed order, with fixed times and attributes (write-zip.py), so
 # that two builds of one commit give the same zip. EXTRAS is the Linux build's
 # package-extras folder: the guide with its controls and timings written from
@@ -25,14 +26,15 @@ foreach(extra guide.txt controls-card.png menu-sheet.png)
 endforeach()
 
 file(COPY_FILE ${PLUGIN} ${stage}/Velmarin.asi)
+file(COPY_FILE ${CHECKER} "${stage}/Velmarin Settings Check.exe")
 configure_file("${SOURCE}/Tovrane Velmarin.ini" "${stage}/Tovrane Velmarin.ini" @ONLY NEWLINE_STYLE CRLF)
 configure_file(${EXTRAS}/guide.txt "${stage}/Velmarin Guide.txt" @ONLY NEWLINE_STYLE CRLF)
 file(COPY_FILE ${EXTRAS}/controls-card.png "${stage}/Velmarin Controls.png")
 file(COPY_FILE ${EXTRAS}/menu-sheet.png "${stage}/Velmarin Menu.png")
 
 execute_process(COMMAND ${PYTHON} ${WRITE_ZIP} ${OUT}/${name}.zip ${stage}
-                        Velmarin.asi "Tovrane Velmarin.ini" "Velmarin Guide.txt" "Velmarin Controls.png"
-                        "Velmarin Menu.png"
+                        Velmarin.asi "Velmarin Settings Check.exe" "Tovrane Velmarin.ini" "Velmarin Guide.txt"
+                        "Velmarin Controls.png" "Velmarin Menu.png"
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cannot write ${OUT}/${name}.zip")
