@@ -71,9 +71,6 @@ void AppendPaintJson(std::string& out, const sim::render::PaintList& list) {
             AppendField(out, ",\"shadowOffset\":", text->shadowOffset);
             out += ",\"shadowColour\":";
             AppendColour(out, text->shadowColour);
-            AppendField(out, ",\"edgeWidth\":", text->edgeWidth);
-            out += ",\"edge\":";
-            AppendColour(out, text->edge);
             out += "}";
         }
     }

@@ -40,17 +40,22 @@ void AppendVehicle(std::string& out, const sim::Vehicle& vehicle) {
 
 } // namespace
 
-Playground::Playground(const std::string* settings, bool keepTrace) : wholeTrace(keepTrace) {
+Playground::Playground(const std::string* settings, bool scenario, std::ostream* traceOut,
+                       std::ostream* storyOut)
+    : scenarioRun(scenario) {
     sim::SessionOptions options;
-    options.storyOut = &story;
-    // The text the page downloads: a scenario's as velmarin-sim writes it, live
-    // play's from the log of its latest frames.
-    if (keepTrace) {
-        options.traceOut = &trace;
+    options.noFilesReason = kNoFiles;
+    if (scenario) {
+        // As velmarin-sim plays it: a scenario of many frames keeps no more of its
+        // trace than its expectations need, and the page holds the rest outside.
+        options.traceOut = traceOut != nullptr ? traceOut : &trace;
+        options.storyOut = storyOut != nullptr ? storyOut : &story;
+        options.boundedMemory = true;
     } else {
+        options.storyOut = &story;
         options.callWatcher = &recent;
+        options.keepTrace = false;
     }
-    options.keepTrace = keepTrace;
     session = std::make_unique<sim::Session>(options);
     if (settings != nullptr) {
         session->AddSettings(*settings);

@@ -19,19 +19,31 @@ namespace web {
 
 class Playground {
   public:
-    // `settings`: the settings file's text, or none at all. `keepTrace`: every call
-    // stays in memory, as expectations about earlier frames need, and the trace is
-    // whole (a scenario); otherwise only the current frame's calls stay for the
-    // run, and the trace holds the latest frames (live play, which checks nothing).
-    Playground(const std::string* settings, bool keepTrace);
-    void Execute(const std::string& lines) { session->Execute(lines, "playground"); }
+    // `settings`: the settings file's bytes, or none at all. `scenario`: a scenario
+    // run, as velmarin-sim plays it: its trace and story are written out as they
+    // come, to `traceOut` and `storyOut` (by default kept here, for Trace() and
+    // Story()), and only what the scenario's later lines look at stays in memory.
+    // Otherwise live play: only the current frame's calls stay for the run, and the
+    // trace holds the latest frames (live play checks nothing).
+    Playground(const std::string* settings, bool scenario, std::ostream* traceOut = nullptr,
+               std::ostream* storyOut = nullptr);
+    // `source` names the lines in messages, as velmarin-sim names the scenario file.
+    void Execute(const std::string& lines, const std::string& source = "playground") {
+        session->Execute(lines, source);
+    }
     // The state as JSON, the primitives laid out for a canvas of that many pixels;
     // "paint" is null when they are the last state's (the menu at rest), unless
-    // `whole` asks for them anyway.
+    // `whole` asks for them anyway. Its story lines are live play's (a scenario's
+    // story goes to its stream).
     const std::string& State(double paintWidth, double paintHeight, bool whole = false);
-    std::string Trace() const { return wholeTrace ? trace.str() : recent.Text(); }
+    std::string Trace() const { return scenarioRun ? trace.str() : recent.Text(); }
     std::string Story() const { return story.str(); }
     sim::Session& run() { return *session; }
+
+    // What a settings-file line is told: the page has no files.
+    static constexpr const char* kNoFiles =
+        "the playground reads no files: give the settings as setting lines in the scenario, or in the "
+        "Settings file box";
 
     static std::string ControlTableJson();
     // The settings checker's report on the settings box's text, before it is
@@ -39,7 +51,7 @@ class Playground {
     static std::string SettingsCheckJson(const std::string& settings);
 
   private:
-    bool wholeTrace;
+    bool scenarioRun;
     std::ostringstream trace;
     CallLog recent;
     std::ostringstream story;

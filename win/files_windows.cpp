@@ -6,7 +6,10 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -25,17 +28,85 @@ bool ProcessGone(long pid) {
     return gone;
 }
 
+// Wine's process ids are not the Linux ones, and a trace's folder may hold the
+// temporary files of both runners at once (the Wine suite writes both there).
+const char* TemporaryMark() { return ".velmarin-win-"; }
+
+// Shared for deleting: a run stopped by Ctrl-C removes the file it is writing
+// (Clean below) while it is open, which a file opened without that share refuses.
 std::FILE* CreateNewFile(const std::filesystem::path& path) {
-    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        errno = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS      ? EEXIST
+                : code == ERROR_PATH_NOT_FOUND || code == ERROR_FILE_NOT_FOUND ? ENOENT
+                : code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL    ? ENOSPC
+                : code == ERROR_WRITE_PROTECT                                  ? EROFS
+                                                                               : EACCES;
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
+        CloseHandle(handle);
+        DeleteFileW(path.c_str());
         return nullptr;
     }
     std::FILE* file = _fdopen(fd, "wb");
     if (file == nullptr) {
         _close(fd);
-        _wunlink(path.c_str());
+        DeleteFileW(path.c_str());
     }
     return file;
+}
+
+std::FILE* OpenExistingForWriting(const std::filesystem::path& path) {
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb"); // _fdopen cuts nothing
+    if (file == nullptr) {
+        _close(fd);
+    }
+    return file;
+}
+
+// The copy itself says when the disk is full.
+bool ReserveSpace(std::FILE*, std::uintmax_t) { return true; }
+
+bool TruncateFile(std::FILE* file, std::uintmax_t bytes) {
+    return _chsize_s(_fileno(file), static_cast<long long>(bytes)) == 0;
+}
+
+namespace {
+
+bool SameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION one{};
+    BY_HANDLE_FILE_INFORMATION two{};
+    return a != nullptr && a != INVALID_HANDLE_VALUE && GetFileType(a) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(a, &one) && GetFileInformationByHandle(b, &two) &&
+           one.dwVolumeSerialNumber == two.dwVolumeSerialNumber && one.nFileIndexHigh == two.nFileIndexHigh &&
+           one.nFileIndexLow == two.nFileIndexLow;
+}
+
+} // namespace
+
+std::FILE* StandardStreamAt(const std::filesystem::path& path) {
+    HANDLE named = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    std::FILE* stream = nullptr;
+    if (SameFile(GetStdHandle(STD_OUTPUT_HANDLE), named)) {
+        stream = stdout;
+    } else if (SameFile(GetStdHandle(STD_ERROR_HANDLE), named)) {
+        stream = stderr;
+    }
+    CloseHandle(named);
+    return stream;
 }
 
 // The process id in the folder's name is the mark here: a folder lives in the
@@ -88,8 +159,7 @@ void Clean() {
 
 void OnSignal(int signal) {
     Clean();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    EndBySignal(signal);
 }
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
@@ -118,5 +188,16 @@ void InstallExitCleanup() {
         std::signal(signal, &OnSignal);
     }
 }
+
+void EndBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(3); // what the runtime's own default does for a signal that ends the process
+}
+
+// No watcher here: the run goes on in this process, and a plug-in that ends it
+// leaves its game folder to a later run's start-up sweep.
+RunEnd WatchRun() { return {}; }
+void RunFinished(int) {}
 
 } // namespace sim

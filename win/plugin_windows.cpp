@@ -152,15 +152,29 @@ std::string UnloadProblem(const std::vector<HostCall>& calls, HMODULE module, co
     return "";
 }
 
+// The system's reason in words, then its number: Wine's own texts are terse, so
+// the common reasons a plug-in does not load are said here.
 std::string LastError() {
     const DWORD code = GetLastError();
-    std::string text = "Windows error " + std::to_string(code);
+    std::string text;
     if (code == ERROR_MOD_NOT_FOUND) {
-        text += ": it, or a DLL it imports, was not found";
+        text = "it, or a DLL it imports, was not found";
     } else if (code == ERROR_PROC_NOT_FOUND) {
-        text += ": a function it imports is missing from the DLL that should export it";
+        text = "a function it imports is missing from the DLL that should export it";
+    } else if (code == ERROR_BAD_EXE_FORMAT) {
+        text = "it is not a 64-bit Windows DLL (a file of another kind, or built for another machine)";
+    } else if (code == ERROR_DLL_INIT_FAILED) {
+        text = "its DllMain returned FALSE";
+    } else {
+        char words[512] = {};
+        const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                            nullptr, code, 0, words, sizeof words, nullptr);
+        text.assign(words, length);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+            text.pop_back();
+        }
     }
-    return text;
+    return (text.empty() ? "" : text + " ") + "(Windows error " + std::to_string(code) + ")";
 }
 
 } // namespace

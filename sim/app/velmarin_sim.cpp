@@ -7,16 +7,17 @@
 // story on stdout, and exits 0 when the run went through with every expectation
 // met, 1 when an expectation failed, 2 on a hard error, a scenario that cannot
 // run or an output that cannot be written, 64 on a bad command line (and on a
-// trace or picture path that names a file the run reads). The scenario's
-// picture lines write PNG files into the pictures folder (default: "pictures"
-// beside the trace file, or in the current directory without one) when this
-// build has cairo.
+// trace or picture path that names a file the run reads, or a trace path that
+// is a picture). The scenario's picture lines write PNG files into the pictures
+// folder (default: "pictures" beside a trace file, else in the current
+// directory) when this build has cairo.
 //
 // Nothing the user has is lost: the scenario and every file it names are read
 // first, an output path that names one of them is refused, and the trace is
-// written beside its target and renamed into place at the end of a run that went
-// through, so a run that stops half-way, cannot write it, or is killed leaves the
-// file that was there.
+// written aside and put into place (sim/files/output_file.h) at the end of a run
+// that went through, so a run that stops half-way, cannot write it, or is killed
+// leaves the file that was there.
+#include "sim/files/input_file.h"
 #include "sim/files/output_file.h"
 #include "sim/files/platform.h"
 #include "sim/scenario/read_ahead.h"
@@ -40,7 +41,7 @@ namespace fs = std::filesystem;
 constexpr const char* kProgram = VELMARIN_RUNNER_NAME;
 
 int Usage(const std::string& problem) {
-    std::cerr << kProgram << ": " << problem << "\n"
+    std::cerr << kProgram << ": " << sim::Printable(problem) << "\n"
               << "usage: " << kProgram
               << " [--trace FILE] [--plugin PATH] [--pictures DIR] [--textures DIR] [--quiet] SCENARIO\n";
     return 64;
@@ -73,10 +74,36 @@ std::string Collision(const fs::path& output, const std::string& outputWhat,
     return "";
 }
 
-} // namespace
+// Textures are read when a picture is drawn, from FOLDER/DICTIONARY/TEXTURE.png
+// for whatever names the plug-in draws: every such file there now is an input.
+void AddTextureFiles(const fs::path& folder, std::vector<Input>* inputs) {
+    std::error_code ec;
+    for (const fs::directory_entry& dictionary : fs::directory_iterator(folder, ec)) {
+        std::error_code kind;
+        if (!dictionary.is_directory(kind)) {
+            continue;
+        }
+        for (const fs::directory_entry& file : fs::directory_iterator(dictionary.path(), kind)) {
+            if (file.path().extension() == ".png") {
+                inputs->push_back({file.path(), "the texture file " + file.path().string()});
+            }
+        }
+    }
+}
 
-int main(int argc, char** argv) {
-    sim::InstallExitCleanup();
+// A file not made yet but where a texture would be read from, should the run make it.
+bool WhereATextureIsRead(const fs::path& output, const fs::path& textures) {
+    std::error_code ec;
+    const fs::path relative =
+        fs::weakly_canonical(fs::absolute(output), ec).lexically_relative(fs::weakly_canonical(textures, ec));
+    auto part = relative.begin();
+    if (relative.empty() || *part == ".." || *part == ".") {
+        return false;
+    }
+    return std::distance(relative.begin(), relative.end()) == 2 && relative.extension() == ".png";
+}
+
+int Run(int argc, char** argv) {
     sim::SessionOptions options;
     options.boundedMemory = true;
     std::string tracePath;
@@ -84,6 +111,7 @@ int main(int argc, char** argv) {
     fs::path texturesDir;
     std::string scenario;
     bool quiet = false;
+    bool pluginGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string text;
@@ -99,6 +127,7 @@ int main(int argc, char** argv) {
                 tracePath = text;
             } else if (arg == "--plugin") {
                 options.pluginPath = text;
+                pluginGiven = true;
             } else if (arg == "--pictures") {
                 picturesDir = fs::absolute(text);
             } else {
@@ -121,10 +150,23 @@ int main(int argc, char** argv) {
         std::cerr << kProgram << ": this build has no plug-in; give one with --plugin\n";
         return 2;
     }
+    // A plug-in named here is checked before the loader sees it; the build's own
+    // is a file the build made (or, in WebAssembly, no file at all: linked in).
+    std::string unloadable;
+    if (pluginGiven && !sim::CheckLibraryFile(options.pluginPath, &unloadable)) {
+        std::cerr << kProgram << ": "
+                  << sim::Printable("cannot load the plug-in " + options.pluginPath + ": " + unloadable)
+                  << "\n";
+        return 2;
+    }
     options.pluginPath = fs::absolute(options.pluginPath).string();
     if (picturesDir.empty()) {
+        // Beside a trace file; a trace to a device or a pipe (/dev/null) is no place to look.
+        std::error_code ec;
+        const fs::file_status trace = fs::status(tracePath, ec);
+        const bool besideTrace = !tracePath.empty() && (!fs::exists(trace) || fs::is_regular_file(trace));
         picturesDir =
-            tracePath.empty() ? fs::absolute("pictures") : fs::absolute(tracePath).parent_path() / "pictures";
+            besideTrace ? fs::absolute(tracePath).parent_path() / "pictures" : fs::absolute("pictures");
     }
 
     sim::OutputFile story;
@@ -146,7 +188,7 @@ int main(int argc, char** argv) {
         session.LoadFile(scenario);
     }
     if (session.stopped()) {
-        std::cerr << kProgram << ": " << session.error() << "\n";
+        std::cerr << kProgram << ": " << sim::Printable(session.error()) << "\n";
         return 2;
     }
 
@@ -158,22 +200,45 @@ int main(int argc, char** argv) {
         inputs.push_back({session.Resolve(file.path), "the settings file " + file.path + " (" + scenario +
                                                           ":" + std::to_string(file.line) + ")"});
     }
-    std::string refusal = tracePath.empty() ? "" : Collision(tracePath, "the trace file", inputs);
+    if (!texturesDir.empty()) {
+        AddTextureFiles(texturesDir, &inputs);
+    }
+    // Then every output against the inputs, the textures' folder and each other.
+    std::vector<Input> outputs;
+    if (!tracePath.empty()) {
+        outputs.push_back({tracePath, "the trace file"});
+    }
 #if defined(VELMARIN_PICTURES)
     for (const sim::NamedPath& picture : plan.pictures) {
+        outputs.push_back({(picturesDir / (picture.path + ".png")).lexically_normal(), "the picture"});
+    }
+#endif
+    std::string refusal;
+    for (const Input& output : outputs) {
         if (refusal.empty()) {
-            refusal =
-                Collision((picturesDir / (picture.path + ".png")).lexically_normal(), "the picture", inputs);
+            refusal = Collision(output.path, output.what, inputs);
+        }
+        if (refusal.empty() && !texturesDir.empty() && WhereATextureIsRead(output.path, texturesDir)) {
+            refusal = output.what + " " + output.path.string() + " is in the textures folder " +
+                      texturesDir.string() + ", which this run reads: not writing there";
+        }
+    }
+#if defined(VELMARIN_PICTURES)
+    for (const sim::NamedPath& picture : plan.pictures) {
+        const fs::path file = (picturesDir / (picture.path + ".png")).lexically_normal();
+        if (refusal.empty() && !tracePath.empty() && SameFile(tracePath, file)) {
+            refusal = "the trace file " + tracePath + " is the picture " + file.string() + " (" + scenario +
+                      ":" + std::to_string(picture.line) + "): the run cannot write both";
         }
     }
 #endif
     if (!refusal.empty()) {
-        std::cerr << kProgram << ": " << refusal << "\n";
+        std::cerr << kProgram << ": " << sim::Printable(refusal) << "\n";
         return 64;
     }
     std::string problem;
     if (!tracePath.empty() && !trace.Open(tracePath, &problem)) {
-        std::cerr << kProgram << ": " << problem << "\n";
+        std::cerr << kProgram << ": " << sim::Printable(problem) << "\n";
         return 2;
     }
 
@@ -187,7 +252,7 @@ int main(int argc, char** argv) {
 #if defined(VELMARIN_PICTURES)
     if (!quiet) {
         for (const fs::path& file : pictures.written()) {
-            story.stream() << "velmarin-sim: picture " << file.string() << "\n";
+            story.stream() << "velmarin-sim: picture " << sim::Printable(file.string()) << "\n";
         }
     }
 #endif
@@ -213,14 +278,14 @@ int main(int argc, char** argv) {
     int status = 0;
     if (!result.error.empty() &&
         !(writeFailed && result.error.find("could not be written") != std::string::npos)) {
-        std::cerr << kProgram << ": " << result.error << "\n";
+        std::cerr << kProgram << ": " << sim::Printable(result.error) << "\n";
         status = 2;
     } else if (!result.failures.empty()) {
         std::cerr << kProgram << ": " << result.failures.size() << " expectation"
                   << (result.failures.size() == 1 ? "" : "s") << " failed\n";
         status = 1;
     } else if (!quiet && !writeFailed) {
-        story.stream() << "velmarin-sim: " << scenario << ": " << result.frames()
+        story.stream() << "velmarin-sim: " << sim::Printable(scenario) << ": " << result.frames()
                        << " frames, every expectation met\n";
     }
     if (!story.Commit(&problem) &&
@@ -228,8 +293,35 @@ int main(int argc, char** argv) {
         outputErrors.push_back(problem);
     }
     for (const std::string& error : outputErrors) {
-        std::cerr << kProgram << ": " << error << "\n";
+        std::cerr << kProgram << ": " << sim::Printable(error) << "\n";
         status = 2;
     }
+    return status;
+}
+
+// What the watcher says when the run's process ended before the run did: the
+// plug-in called exit or _exit, say. What the run left is gone by then.
+int Watched(const sim::RunEnd& end) {
+    if (end.finished) {
+        return end.status;
+    }
+    if (end.signal != 0) {
+        sim::EndBySignal(end.signal);
+    }
+    std::cerr << kProgram << ": the process ended half-way through the run, with exit status " << end.status
+              << " (did the plug-in end it?): the run failed, and its trace was not kept\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const sim::RunEnd end = sim::WatchRun();
+    if (end.watcher) {
+        return Watched(end);
+    }
+    sim::InstallExitCleanup();
+    const int status = Run(argc, argv);
+    sim::RunFinished(status);
     return status;
 }

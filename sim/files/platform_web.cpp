@@ -4,6 +4,9 @@
 #include "sim/files/platform.h"
 
 #include <emscripten/emscripten.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace sim {
 
@@ -16,7 +19,19 @@ long ProcessId() {
 // No way to look at other processes: unsure, so never gone, and their folders stay.
 bool ProcessGone(long) { return false; }
 
+const char* TemporaryMark() { return ".velmarin-web-"; }
+
 std::FILE* CreateNewFile(const std::filesystem::path& path) { return std::fopen(path.c_str(), "wbx"); }
+
+std::FILE* OpenExistingForWriting(const std::filesystem::path& path) {
+    return std::fopen(path.c_str(), "r+b");
+}
+bool ReserveSpace(std::FILE*, std::uintmax_t) { return true; }
+bool TruncateFile(std::FILE* file, std::uintmax_t bytes) {
+    return ftruncate(fileno(file), static_cast<off_t>(bytes)) == 0;
+}
+// The module's streams are the page's or Node's, never a file of its file system.
+std::FILE* StandardStreamAt(const std::filesystem::path&) { return nullptr; }
 
 long LockFolder(const std::filesystem::path&) { return -1; }
 void UnlockFolder(long) {}
@@ -27,5 +42,9 @@ bool FolderLocked(const std::filesystem::path&) { return false; }
 void SetCleanupPath(CleanupSlot, const std::filesystem::path&) {}
 void ClearCleanupPath(CleanupSlot) {}
 void InstallExitCleanup() {}
+void EndBySignal(int signal) { std::_Exit(128 + signal); }
+// One process: the run goes on in it, without a watcher.
+RunEnd WatchRun() { return {}; }
+void RunFinished(int) {}
 
 } // namespace sim

@@ -36,7 +36,9 @@ PaintText LayOutText(const DrawnText& text, double screenWidth, double screenHei
     const double alpha = Channel(style.colour[3]);
     PaintText result;
     PaintText* out = &result;
-    const double pixel = screenHeight / 1080.0; // the effects are sized for a 1080-line screen
+    // The game's natives measure in pixels of the 1280 x 720 screen its resolution
+    // query reports, whatever the display.
+    const double pixel = screenHeight / 720.0;
     out->text = text.text;
     out->x = text.x * screenWidth;
     out->y = text.y * screenHeight;
@@ -50,17 +52,13 @@ PaintText LayOutText(const DrawnText& text, double screenWidth, double screenHei
                 : out->centre  ? (end - start) * screenWidth
                                : (end - text.x) * screenWidth;
     out->fill = {Channel(style.colour[0]), Channel(style.colour[1]), Channel(style.colour[2]), alpha};
-    // The shadow falls down and to the right, a little over a pixel per ten units of
-    // distance. Its alpha argument is not used: the shadow is shown at half the
-    // text's strength whenever it is switched on.
-    out->shadow = style.dropShadowSet;
-    out->shadowOffset = std::max(1.0, style.dropShadow[0] * 0.15 * pixel);
+    // The shadow falls `distance` pixels down and to the right, in its own colour and
+    // alpha, so an alpha of 0 shows none. The edge (SetTextEdge) draws nothing in the
+    // game, so nothing here reads it.
     out->shadowColour = {Channel(style.dropShadow[1]), Channel(style.dropShadow[2]),
-                         Channel(style.dropShadow[3]), 0.5};
-    // The edge: half a pixel wide per unit of its size, half of it outside the glyph.
-    out->edgeWidth = style.edgeSet ? std::max(0, style.edge[0]) * 0.5 * pixel : 0.0;
-    out->edge = {Channel(style.edge[1]), Channel(style.edge[2]), Channel(style.edge[3]),
-                 Channel(style.edge[4])};
+                         Channel(style.dropShadow[3]), Channel(style.dropShadow[4])};
+    out->shadow = style.dropShadowSet && out->shadowColour.a > 0.0 && style.dropShadow[0] > 0;
+    out->shadowOffset = out->shadow ? style.dropShadow[0] * pixel : 0.0;
     return result;
 }
 

@@ -1,7 +1,7 @@
 // A frame's draw list as paint primitives: what a painter puts on a screen of W x H
 // pixels, in order, with every layout rule already applied (sprites placed by their
 // centre and sized in screen fractions, the text scale turned into an em square,
-// the sizes of edge and shadow). The cairo pictures and the playground's canvas
+// the shadow's offset). The cairo pictures and the playground's canvas
 // both paint these, so the rules live here once; a painter only measures its font
 // to break lines, by the rule written at PaintText.
 #pragma once
@@ -56,8 +56,7 @@ struct PaintImage {
 // with `centre` its centre, is at x; the first line's top is at y, its baseline
 // the font's ascent lower, and each next line one font height lower. Drawn as one
 // layer faded by fill.a: the shadow (the lines again, shadowOffset down and right,
-// in shadowColour at half strength), then the edge (a stroke edgeWidth wide, round
-// joins, around every glyph), then the fill.
+// in shadowColour), then the fill.
 struct PaintText {
     PooledString text;
     double x = 0.0;
@@ -70,8 +69,6 @@ struct PaintText {
     bool shadow = false;
     double shadowOffset = 0.0;
     PaintColour shadowColour;
-    double edgeWidth = 0.0; // 0: no edge
-    PaintColour edge;
 
     bool operator==(const PaintText&) const = default;
 };

@@ -82,7 +82,6 @@ std::vector<std::string> WrapText(cairo_t* cr, const DrawnText& text, double scr
 void PaintTextWithCairo(cairo_t* cr, const PaintText& text) {
     const std::vector<std::string> lines = WrapText(cr, text);
     const double shadowOffset = text.shadowOffset;
-    const double edgeWidth = text.edgeWidth;
     cairo_save(cr);
     SetFont(cr, text);
     cairo_font_extents_t font;
@@ -96,11 +95,11 @@ void PaintTextWithCairo(cairo_t* cr, const PaintText& text) {
         right = std::max(right, lineLeft + advance);
     }
     // Only the text's box is touched; that also keeps the group below small.
-    const double margin = font.height * 0.5 + shadowOffset + edgeWidth;
+    const double margin = font.height * 0.5 + shadowOffset;
     cairo_rectangle(cr, left - margin, text.y - margin, right - left + 2 * margin,
                     font.height * static_cast<double>(lines.size()) + 2 * margin);
     cairo_clip(cr);
-    // Drawn as one group so that shadow, edge and fill fade together.
+    // Drawn as one group so that shadow and fill fade together.
     cairo_push_group(cr);
     if (text.shadow) {
         LinesPath(cr, lines, text, shadowOffset, shadowOffset);
@@ -109,12 +108,6 @@ void PaintTextWithCairo(cairo_t* cr, const PaintText& text) {
         cairo_fill(cr);
     }
     LinesPath(cr, lines, text, 0.0, 0.0);
-    if (edgeWidth > 0.0) {
-        cairo_set_line_width(cr, edgeWidth);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_set_source_rgba(cr, text.edge.r, text.edge.g, text.edge.b, text.edge.a);
-        cairo_stroke_preserve(cr);
-    }
     cairo_set_source_rgb(cr, text.fill.r, text.fill.g, text.fill.b);
     cairo_fill(cr);
     cairo_pop_group_to_source(cr);

@@ -1,5 +1,5 @@
 // Texts of the draw list, drawn with DejaVu Sans from their paint primitives
-// (render/paint.h holds the layout: em square, anchor, wrap room, edge, shadow).
+// (render/paint.h holds the layout: em square, anchor, wrap room, shadow).
 #pragma once
 
 #include "sim/render/paint.h"

@@ -319,7 +319,8 @@ namespace sim {
 
 using namespace commands;
 
-std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view text, bool perRun) {
+std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view text, bool perRun,
+                                         std::string* key) {
     std::vector<Token> words;
     std::string problem;
     if (!Tokenize(text, &words, &problem)) {
@@ -333,8 +334,13 @@ std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view text
         line.Accept("expect") && (line.Accept("call") || (line.Accept("no") && line.Accept("call")) ||
                                   (line.Accept("calls") && line.Int(&count, "call count")));
     CallPattern pattern;
+    const std::size_t from = line.pos;
     if (!counts || !ReadCallPattern(line, &pattern)) {
         return nullptr;
+    }
+    key->clear();
+    for (std::size_t i = from; i < line.pos; ++i) {
+        *key += (line.words[i].quoted ? "\"" : "'") + line.words[i].text + '\0';
     }
     return std::make_unique<CallTally>(
         pattern.native, [pattern](const CallRecord& record) { return pattern.Matches(record); }, perRun);

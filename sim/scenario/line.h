@@ -27,11 +27,29 @@ class Line {
 
     bool Error(const std::string& message) {
         if (!quiet) {
-            session.StopScenario(where + ": " + message);
+            session.StopScenario(where + ": " + Shortened(message));
         }
         return false;
     }
-    void Fail(const std::string& message) { session.ExpectationFailed(where + ": " + message); }
+    void Fail(const std::string& message) { session.ExpectationFailed(where + ": " + Shortened(message)); }
+
+    // A word of the line this long is not echoed whole in a message: its start
+    // and its size say which it is.
+    static constexpr std::size_t kLongestShown = 1000;
+    std::string Shortened(std::string message) const {
+        for (const Token& word : words) {
+            if (word.text.size() <= kLongestShown) {
+                continue;
+            }
+            const std::string shown =
+                word.text.substr(0, 64) + "... (" + std::to_string(word.text.size()) + " bytes)";
+            for (auto at = message.find(word.text); at != std::string::npos;
+                 at = message.find(word.text, at + shown.size())) {
+                message.replace(at, word.text.size(), shown);
+            }
+        }
+        return message;
+    }
 
     bool AtEnd() const { return pos >= words.size(); }
     const std::string& Peek() const {

@@ -4,7 +4,9 @@
 #include "sim/files/platform.h"
 #include "sim/scenario/lexer.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -95,15 +97,10 @@ fs::path MakeGameFolder(long* lock, std::string* error) {
     return {};
 }
 
-std::string ReadFile(const fs::path& path, bool* ok) {
-    std::string bytes;
-    std::string ignored;
-    *ok = ReadInputFile(path, &bytes, &ignored);
-    return bytes;
-}
+} // namespace
 
 // The scenario's own words may hold any byte: control bytes are shown escaped.
-std::string Printable(const std::string& message) {
+std::string Printable(std::string_view message) {
     std::string out;
     for (const char c : message) {
         const auto byte = static_cast<unsigned char>(c);
@@ -117,8 +114,6 @@ std::string Printable(const std::string& message) {
     }
     return out;
 }
-
-} // namespace
 
 void RemoveStaleGameFolders(const fs::path& temporaryDirectory) {
     std::error_code ec;
@@ -186,6 +181,24 @@ Session::~Session() { Finish(); }
 
 const std::string& Session::error() const { return host->failed() ? host->error() : scenarioError; }
 
+bool Session::AddSettings(const std::string& bytes, std::string* problem) {
+    if (bytes.size() > kMaxInputBytes - settingsBytes.size()) {
+        const std::string reason = "the settings file would be larger than " +
+                                   std::to_string(kMaxInputBytes >> 20) +
+                                   " MiB: " + std::to_string(bytes.size()) + " bytes more on top of " +
+                                   std::to_string(settingsBytes.size());
+        if (problem != nullptr) {
+            *problem = reason;
+        } else {
+            StopScenario(reason);
+        }
+        return false;
+    }
+    settingsBytes += bytes;
+    haveSettings = true;
+    return true;
+}
+
 void Session::ExpectationFailed(const std::string& message) {
     expectationFailures.push_back(Printable(message));
 }
@@ -198,7 +211,7 @@ void Session::StopScenario(const std::string& message) {
 
 const CallTally* Session::CurrentTally() const {
     auto it = tallies.find(currentLine);
-    return it != tallies.end() ? it->second.get() : nullptr;
+    return it != tallies.end() ? it->second : nullptr;
 }
 
 void Session::PlanAhead(std::string_view text) {
@@ -213,14 +226,26 @@ void Session::PlanAhead(std::string_view text) {
         callTrace.Watch(sessionOptions.callWatcher);
     }
     tallies.clear();
+    ownTallies.clear();
+    tallyBoard.Clear();
+    callTrace.Watch(&tallyBoard);
     const std::vector<std::string_view> lines = SplitLines(text);
+    // Lines that count the same calls over the same frames share one total.
+    std::map<std::pair<bool, std::string>, CallTally*> byPattern;
     auto add = [&](int number, bool perRun) {
+        std::string pattern;
         std::unique_ptr<CallTally> tally =
-            MakeCallTally(*this, lines[static_cast<std::size_t>(number - 1)], perRun);
-        if (tally != nullptr) {
-            callTrace.Watch(tally.get());
-            tallies[number] = std::move(tally);
+            MakeCallTally(*this, lines[static_cast<std::size_t>(number - 1)], perRun, &pattern);
+        if (tally == nullptr) {
+            return;
         }
+        CallTally*& same = byPattern[{perRun, pattern}];
+        if (same == nullptr) {
+            same = tally.get();
+            tallyBoard.Add(same);
+            ownTallies.push_back(std::move(tally));
+        }
+        tallies[number] = same;
     };
     for (int number : plan.runTallies) {
         add(number, true);
@@ -236,13 +261,24 @@ bool Session::Start() {
         return false;
     }
     if (haveSettings) {
-        std::ofstream out(folder / kSettingsFileName, std::ios::binary);
-        out << settingsBytes;
-        out.close();
-        if (!out) {
-            StopScenario("cannot write the settings file into the game folder " + folder.string());
+        errno = 0;
+        std::FILE* out = CreateNewFile(folder / kSettingsFileName);
+        bool ok = out != nullptr &&
+                  std::fwrite(settingsBytes.data(), 1, settingsBytes.size(), out) == settingsBytes.size();
+        int reason = errno;
+        if (out != nullptr) {
+            errno = 0;
+            if (std::fclose(out) != 0 && ok) {
+                ok = false;
+                reason = errno;
+            }
+        }
+        if (!ok) {
+            StopScenario("cannot write the settings file into the game folder " + folder.string() + ": " +
+                         (reason != 0 ? std::strerror(reason) : "a write failed"));
             return false;
         }
+        settingsWritten = true;
     }
     std::error_code ec;
     fs::current_path(folder, ec);
@@ -292,9 +328,7 @@ bool Session::RunFrames(int count) {
         retention->runLast = kept ? host->frame() + count : -1;
         callTrace.DropUnkeptBefore(host->frame());
     }
-    for (auto& [number, tally] : tallies) {
-        tally->RunBegins();
-    }
+    tallyBoard.RunBegins();
     std::ostream* const outputs[] = {sessionOptions.traceOut, sessionOptions.storyOut};
     for (int i = 0; i < count; ++i) {
         if (!host->RunFrame()) {
@@ -398,10 +432,15 @@ void Session::Finish() {
                                   " in the game folder");
             }
         }
-        if (haveSettings) {
-            bool ok = false;
-            const std::string now = ReadFile(folder / kSettingsFileName, &ok);
-            if (!ok || now != settingsBytes || !fs::exists(folder / kSettingsFileName)) {
+        if (settingsWritten) {
+            const fs::path settings = folder / kSettingsFileName;
+            std::string now;
+            std::string problem;
+            std::error_code gone;
+            const bool there = fs::exists(fs::symlink_status(settings, gone));
+            if (there && !ReadInputFile(settings, &now, &problem)) {
+                ExpectationFailed("cannot read the settings file back from the game folder: " + problem);
+            } else if (!there || now != settingsBytes) {
                 ExpectationFailed("the plug-in changed or removed the settings file");
             }
         }

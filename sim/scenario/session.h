@@ -49,6 +49,9 @@ struct SessionOptions {
     int maxFrames = INT_MAX;                // a run that would pass this frame stops the scenario
     std::filesystem::path baseDir;          // relative paths in scenarios; default: the current directory
     PictureWriter* pictureWriter = nullptr; // draws the picture lines; none: they draw nothing
+    // Why this run reads no files (a run in a web page, which has none), or "": the
+    // message of a line that names one.
+    std::string noFilesReason;
 };
 
 // What a finished run leaves: its verdict, trace, world and story.
@@ -110,10 +113,10 @@ class Session {
     // Calls the keyboard handler with a key-down message; false if none is registered.
     bool DeliverKey(uint32_t key);
     bool started() const { return plugin != nullptr; }
-    void AddSettings(const std::string& bytes) {
-        settingsBytes += bytes;
-        haveSettings = true;
-    }
+    // Adds to the settings file the plug-in finds in its game folder. False once
+    // the file would pass kMaxInputBytes, with the reason in *problem (or, without
+    // one, the scenario stopped with it).
+    bool AddSettings(const std::string& bytes, std::string* problem = nullptr);
     // Control bytes in a message (the scenario's own words) are shown escaped, \x00.
     void StopScenario(const std::string& message);
     void ExpectationFailed(const std::string& message);
@@ -143,6 +146,7 @@ class Session {
     bool enteredFolder = false;
     std::string settingsBytes;
     bool haveSettings = false;
+    bool settingsWritten = false; // the settings file went into the game folder whole
     bool finished = false;
     int firstFrameOfRun = 0;
     long folderLock = -1;
@@ -151,7 +155,9 @@ class Session {
     std::string loaded;
     int currentLine = 0;
     std::unique_ptr<Retention> retention;
-    std::map<int, std::unique_ptr<CallTally>> tallies; // by line
+    std::vector<std::unique_ptr<CallTally>> ownTallies;
+    std::map<int, CallTally*> tallies; // by line; lines of the same text share one
+    TallyBoard tallyBoard;
 };
 
 RunResult RunScenarioText(std::string_view text, SessionOptions options = {});
@@ -161,7 +167,9 @@ RunResult RunScenarioFile(const std::filesystem::path& path, SessionOptions opti
 bool ExecuteLine(Session& session, const std::string& where, const std::string& line);
 // The running total for a call-count expectation line (expectations.cpp), or nullptr
 // if the line is none; PER_RUN: it counts over the latest run, else over all.
-std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view line, bool perRun);
+// *PATTERN: what the line counts, the same for every line that counts the same calls.
+std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view line, bool perRun,
+                                         std::string* pattern);
 
 // Game folders are "velmarin-game-PID-RANDOM" under the temporary directory.
 // Removes those whose process is gone (a run that was killed), leaving every
@@ -169,5 +177,8 @@ std::unique_ptr<CallTally> MakeCallTally(Session& session, std::string_view line
 void RemoveStaleGameFolders(const std::filesystem::path& temporaryDirectory);
 
 inline constexpr const char* kSettingsFileName = "Tovrane Velmarin.ini";
+
+// TEXT for a message: control bytes (a scenario's words, a path) shown escaped, \x1B.
+std::string Printable(std::string_view text);
 
 } // namespace sim

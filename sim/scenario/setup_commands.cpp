@@ -28,12 +28,18 @@ bool SettingCommand(Line& line, bool withLineEnd) {
     if (!Unescape(text, &bytes, &problem)) {
         return line.Error(problem);
     }
-    line.session.AddSettings(withLineEnd ? bytes + "\r\n" : bytes);
-    return true;
+    return line.session.AddSettings(withLineEnd ? bytes + "\r\n" : bytes, &problem) || line.Error(problem);
 }
 
-// Options "handle N" and "model HASH" (and for vehicles "kind K"), in any order.
-bool EntityOptions(Line& line, int32_t* handle, uint32_t* model, bool* haveModel, VehicleKind* kind) {
+struct Fittings {
+    bool siren = false;
+    bool searchlight = false;
+};
+
+// Options "handle N" and "model HASH" (and for vehicles "kind K", "siren" and
+// "searchlight"), in any order.
+bool EntityOptions(Line& line, int32_t* handle, uint32_t* model, bool* haveModel, VehicleKind* kind,
+                   Fittings* fittings) {
     while (!line.AtEnd()) {
         std::string option;
         line.Word(&option, "option");
@@ -52,6 +58,10 @@ bool EntityOptions(Line& line, int32_t* handle, uint32_t* model, bool* haveModel
                 return false;
             }
             *haveModel = true;
+        } else if (option == "siren" && fittings != nullptr) {
+            fittings->siren = true;
+        } else if (option == "searchlight" && fittings != nullptr) {
+            fittings->searchlight = true;
         } else if (option == "kind" && kind != nullptr) {
             std::string k;
             if (!line.Word(&k, "kind")) {
@@ -140,13 +150,15 @@ bool SettingsFile(Line& line) {
     if (!line.Word(&path, "file") || !line.End()) {
         return false;
     }
+    if (!line.session.options().noFilesReason.empty()) {
+        return line.Error("cannot read " + path + ": " + line.session.options().noFilesReason);
+    }
     std::string bytes;
     std::string problem;
     if (!ReadInputFile(line.session.Resolve(path), &bytes, &problem)) {
         return line.Error("cannot read " + path + ": " + problem);
     }
-    line.session.AddSettings(bytes);
-    return true;
+    return line.session.AddSettings(bytes, &problem) || line.Error(problem);
 }
 
 bool VehicleCommand(Line& line) {
@@ -161,7 +173,8 @@ bool VehicleCommand(Line& line) {
     uint32_t model = 0;
     bool haveModel = false;
     VehicleKind kind = VehicleKind::Car;
-    if (!EntityOptions(line, &handle, &model, &haveModel, &kind)) {
+    Fittings fittings;
+    if (!EntityOptions(line, &handle, &model, &haveModel, &kind, &fittings)) {
         return false;
     }
     if (!haveModel) {
@@ -174,7 +187,9 @@ bool VehicleCommand(Line& line) {
     if (!line.world().RegisterModel(model, kind, &problem)) {
         return line.Error(problem);
     }
-    line.world().AddVehicle(name, handle != 0 ? handle : line.world().NewHandle(), model);
+    Vehicle& vehicle = line.world().AddVehicle(name, handle != 0 ? handle : line.world().NewHandle(), model);
+    vehicle.hasSiren = fittings.siren;
+    vehicle.hasSearchlight = fittings.searchlight;
     return true;
 }
 
@@ -190,7 +205,7 @@ bool PedCommand(Line& line) {
     int32_t handle = 0;
     uint32_t model = 0;
     bool haveModel = false;
-    if (!EntityOptions(line, &handle, &model, &haveModel, nullptr)) {
+    if (!EntityOptions(line, &handle, &model, &haveModel, nullptr, nullptr)) {
         return false;
     }
     line.world().AddPed(name, handle != 0 ? handle : line.world().NewHandle(), model);
@@ -279,6 +294,19 @@ bool Axis(Line& line) {
     return true;
 }
 
+bool Accelerate(Line& line) {
+    bool on = true;
+    if (!line.AtEnd() && !line.Flag(&on, "accelerate")) {
+        return false;
+    }
+    if (!line.End()) {
+        return false;
+    }
+    line.world().SetAccelerating(on);
+    line.session.Note(on ? "input: accelerate" : "input: accelerate off");
+    return true;
+}
+
 bool Set(Line& line) {
     std::string name;
     if (!line.Word(&name, "vehicle")) {
@@ -293,8 +321,38 @@ bool Set(Line& line) {
         if (!ReadProperty(line, vehicle->state, &property)) {
             return false;
         }
+        // A light the vehicle lacks, or a search light by day, cannot be on.
+        if (property.value && property.field == &vehicle->state.siren && !vehicle->hasSiren) {
+            return line.Error(name + " has no siren (vehicle " + name + " siren fits one)");
+        }
+        if (property.value && property.field == &vehicle->state.searchLight) {
+            if (!vehicle->hasSearchlight) {
+                return line.Error(name + " has no search light (vehicle " + name + " searchlight fits one)");
+            }
+            if (!line.world().IsNight()) {
+                return line.Error("a search light lights only at night (time 20:00 to 5:59)");
+            }
+        }
         *property.field = property.value;
     }
+    return true;
+}
+
+bool TimeOfDay(Line& line) {
+    std::string text;
+    if (!line.Word(&text, "time of day") || !line.End()) {
+        return false;
+    }
+    const std::size_t colon = text.find(':');
+    const auto hours = colon == std::string::npos ? std::nullopt : ParseInt(text.substr(0, colon));
+    const auto minutes = colon == std::string::npos || text.size() - colon != 3
+                             ? std::nullopt
+                             : ParseInt(text.substr(colon + 1));
+    if (!hours || !minutes || *hours < 0 || *hours > 23 || *minutes < 0 || *minutes > 59 || text[0] == '+' ||
+        text[0] == '-' || text[colon + 1] == '+' || text[colon + 1] == '-') {
+        return line.Error("the time of day is HH:MM from 0:00 to 23:59, not " + text);
+    }
+    line.world().SetTimeOfDay(*hours * 60 + *minutes);
     return true;
 }
 
@@ -333,6 +391,30 @@ bool Screen(Line& line) {
         return false;
     }
     line.world().SetScreen(width, height);
+    return true;
+}
+
+bool Resolution(Line& line) {
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!line.Int(&width, "width") || !line.Int(&height, "height") || !line.End()) {
+        return false;
+    }
+    line.world().resolutionWidth = width;
+    line.world().resolutionHeight = height;
+    return true;
+}
+
+bool FeedLifetime(Line& line) {
+    std::string text;
+    if (!line.Word(&text, "lifetime") || !line.End()) {
+        return false;
+    }
+    auto frames = text == "never" ? std::optional<int32_t>(-1) : ParseInt(text);
+    if (!frames || *frames == 0 || *frames < -1) {
+        return line.Error("the lifetime is a number of frames from 1 up or never, not " + text);
+    }
+    line.world().SetFeedLifetime(*frames);
     return true;
 }
 

@@ -123,7 +123,8 @@ Violation InvariantChecker::CheckGlobals() const {
 }
 
 // At most one notification of the plug-in on the feed; each removed by the countdown
-// step its lifetime names, or by the next one posted in the same frame.
+// step its lifetime names, or by the next one posted in the same frame, unless the
+// feed has let it go by itself at the end of its own lifetime.
 Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
     if (drives) {
         for (auto& [handle, posted] : live) {
@@ -145,6 +146,18 @@ Violation InvariantChecker::CheckFeed(const sim::World& world, int frame) {
             // The banner is posted before the countdown of its frame, which then counts.
             posted.removedAfter = banner ? (drives ? kBannerSteps - 1 : kBannerSteps) : kConfirmationSteps;
             live[event.handle] = posted;
+            continue;
+        }
+        if (event.kind == sim::FrameEvent::Kind::NotificationExpired) {
+            if (event.handle == -1) {
+                continue; // never tracked: see above
+            }
+            auto it = live.find(event.handle);
+            if (it == live.end() || frame - it->second.frame != world.feedLifetimeFrames()) {
+                return Broken("feed-lifetime", "notification " + Str(event.handle) +
+                                                   " left the feed by itself in frame " + Str(frame));
+            }
+            live.erase(it);
             continue;
         }
         if (event.kind != sim::FrameEvent::Kind::NotificationRemoved) {

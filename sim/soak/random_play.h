@@ -63,6 +63,7 @@ class RandomPlay {
         std::string name;
         int32_t handle = 0;
         bool alive = true;
+        bool fitted = false;                  // with a siren and a search light
         std::map<int32_t, std::string> seats; // seat -> ped name ("player" for the player)
     };
     struct PedMirror {

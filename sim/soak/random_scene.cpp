@@ -63,8 +63,10 @@ void RandomPlay::AddVehicle(std::string& out) {
     v.name = "v" + std::to_string(++vehicleNames);
     v.handle = FreshHandle();
     const char* kindName = kind == Kind::Car ? "car" : kind == Kind::Plane ? "plane" : "heli";
+    // Every other handle fitted with a siren and a search light, without a draw of its own.
+    v.fitted = v.handle % 2 == 0;
     out += "vehicle " + v.name + " kind " + kindName + " model " + Hex(ModelFor(kind)) + " handle " +
-           std::to_string(v.handle) + "\n";
+           std::to_string(v.handle) + (v.fitted ? " siren searchlight\n" : "\n");
     if (random.Chance(50)) {
         out += "set " + v.name + " moving\n";
     }
@@ -206,6 +208,7 @@ void RandomPlay::VehicleState(std::string& out) {
     }
     const std::string name = vehicles[vehicle].name;
     const char* onOff = random.Chance(50) ? "on" : "off";
+    const char* fittedOnOff = vehicles[vehicle].fitted ? onOff : "off";
     switch (random.Below(8)) {
     case 0:
     case 1:
@@ -228,7 +231,7 @@ void RandomPlay::VehicleState(std::string& out) {
         break;
     default:
         out += "set " + name + " neon " + std::to_string(random.Between(0, 3)) + " " + onOff + " siren " +
-               onOff + " searchlight " + onOff + " interior-light " + onOff + "\n";
+               fittedOnOff + " searchlight " + fittedOnOff + " interior-light " + onOff + "\n";
         break;
     }
 }

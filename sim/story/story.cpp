@@ -60,7 +60,7 @@ void Changes(const VehicleState& was, const VehicleState& now, std::vector<std::
         out.push_back("engine " + OnOff(now.engineRunning));
     }
     if (was.brakeLightsForced != now.brakeLightsForced) {
-        out.push_back(now.brakeLightsForced ? "brake lights forced on" : "brake lights released");
+        out.push_back(now.brakeLightsForced ? "brake lights forced on" : "brake lights out");
     }
     if (was.stopped != now.stopped) {
         out.push_back(now.stopped ? "standing still" : "moving");
@@ -120,6 +120,10 @@ void Story::TellWorldChanges(const FrameView& view) {
         case FrameEvent::Kind::NotificationRemoved:
             Tell(view.frame,
                  "notification " + std::to_string(event.handle) + " removed: " + JsonString(event.text));
+            break;
+        case FrameEvent::Kind::NotificationExpired:
+            Tell(view.frame, "notification " + std::to_string(event.handle) +
+                                 " leaves the feed by itself: " + JsonString(event.text));
             break;
         case FrameEvent::Kind::RadioSkipped:
             Tell(view.frame,

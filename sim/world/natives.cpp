@@ -124,8 +124,8 @@ int32_t HasStreamedTextureDictLoaded(NativeContext& c) {
 }
 
 int32_t GetScreenResolution(NativeContext& c) {
-    *c.args.P(0) = c.world.screenWidth;
-    *c.args.P(1) = c.world.screenHeight;
+    *c.args.P(0) = c.world.resolutionWidth;
+    *c.args.P(1) = c.world.resolutionHeight;
     return 0;
 }
 
@@ -346,9 +346,12 @@ int32_t SetVehicleIndicatorLights(NativeContext& c) {
     return 0;
 }
 
+// Only a vehicle fitted with a search light has one to switch, and it lights only
+// at night.
 int32_t SetVehicleSearchlight(NativeContext& c) {
-    if (Vehicle* vehicle = TargetVehicle(c)) {
-        vehicle->state.searchLight = c.args.B(1);
+    Vehicle* vehicle = TargetVehicle(c);
+    if (vehicle != nullptr && vehicle->hasSearchlight) {
+        vehicle->state.searchLight = c.args.B(1) && c.world.IsNight();
     }
     return 0;
 }
@@ -362,8 +365,10 @@ int32_t SetVehicleNeonLightEnabled(NativeContext& c) {
     return 0;
 }
 
+// Only a vehicle fitted with a siren sounds one.
 int32_t SetVehicleSiren(NativeContext& c) {
-    if (Vehicle* vehicle = TargetVehicle(c)) {
+    Vehicle* vehicle = TargetVehicle(c);
+    if (vehicle != nullptr && vehicle->hasSiren) {
         vehicle->state.siren = c.args.B(1);
     }
     return 0;
@@ -372,6 +377,7 @@ int32_t SetVehicleSiren(NativeContext& c) {
 int32_t SetVehicleBrakeLights(NativeContext& c) {
     if (Vehicle* vehicle = TargetVehicle(c)) {
         vehicle->state.brakeLightsForced = c.args.B(1);
+        vehicle->brakeLightsSet = c.args.B(1);
     }
     return 0;
 }

@@ -22,6 +22,7 @@ World::World() {
     player.name = "player";
     player.handle = playerHandle;
     peds[playerHandle] = player;
+    pedNames[player.name] = playerHandle;
 }
 
 bool World::RegisterModel(uint32_t model, VehicleKind kind, std::string* error) {
@@ -46,6 +47,7 @@ bool World::HandleInUse(int32_t handle) const {
 
 Vehicle& World::AddVehicle(const std::string& name, int32_t handle, uint32_t model) {
     Vehicle& vehicle = vehicleTable[handle];
+    vehicleNames[name] = handle;
     vehicle.name = name;
     vehicle.handle = handle;
     vehicle.model = model;
@@ -54,6 +56,7 @@ Vehicle& World::AddVehicle(const std::string& name, int32_t handle, uint32_t mod
 
 Ped& World::AddPed(const std::string& name, int32_t handle, uint32_t model) {
     Ped& ped = peds[handle];
+    pedNames[name] = handle;
     ped.name = name;
     ped.handle = handle;
     ped.model = model;
@@ -70,6 +73,10 @@ bool World::RemoveVehicle(int32_t handle) {
             p->vehicle = 0;
             p->seat = 0;
         }
+    }
+    auto named = vehicleNames.find(vehicle->name);
+    if (named != vehicleNames.end() && named->second == handle) {
+        vehicleNames.erase(named);
     }
     vehicleTable.erase(handle);
     return true;
@@ -119,7 +126,13 @@ void World::SetPlayerHandle(int32_t handle) {
     if (Vehicle* vehicle = FindVehicle(player.vehicle)) {
         vehicle->seats[player.seat] = handle;
     }
+    for (auto& [vehicleHandle, vehicle] : vehicleTable) {
+        if (vehicle.startedFor == playerHandle) {
+            vehicle.startedFor = handle; // the same driver under another handle
+        }
+    }
     peds[handle] = player;
+    pedNames[player.name] = handle;
     playerHandle = handle;
 }
 
@@ -154,6 +167,15 @@ void World::Release(int32_t control) {
     c.down = false;
     c.justPressed = false;
     c.releaseAtFrameEnd = false;
+}
+
+void World::SetTimeOfDay(int minutes) {
+    minuteOfDay = minutes;
+    if (!IsNight()) {
+        for (auto& [handle, vehicle] : vehicleTable) {
+            vehicle.state.searchLight = false;
+        }
+    }
 }
 
 void World::SetControlValue(int32_t control, int32_t value) { controls[control].value = value; }
@@ -214,6 +236,8 @@ void World::VaryScene() {
     replacement.name = vehicle->name;
     replacement.handle = handle;
     replacement.model = vehicle->model;
+    replacement.hasSiren = vehicle->hasSiren; // the same model, fitted the same way
+    replacement.hasSearchlight = vehicle->hasSearchlight;
     replacement.seats = vehicle->seats;
     const int32_t old = vehicle->handle;
     vehicleTable.erase(old);
@@ -223,6 +247,7 @@ void World::VaryScene() {
         }
     }
     frameEvents.push_back({FrameEvent::Kind::VehicleReplaced, handle, replacement.name, old});
+    vehicleNames[replacement.name] = handle;
     vehicleTable[handle] = std::move(replacement);
 }
 
@@ -294,14 +319,6 @@ void World::EndFrame() {
             control.releaseAtFrameEnd = false;
         }
     }
-    // A notification nobody can remove (its handle -1) leaves the feed by itself.
-    for (auto it = notifications.begin(); it != notifications.end();) {
-        if (it->handle == -1 && currentFrame - it->postedFrame >= kUnheldNotificationFrames) {
-            it = notifications.erase(it);
-        } else {
-            ++it;
-        }
-    }
     for (auto& [name, dictionary] : dictionaries) {
         if (dictionary.requested && !dictionary.loaded && dictionary.framesLeft > 0) {
             if (--dictionary.framesLeft == 0) {
@@ -310,13 +327,35 @@ void World::EndFrame() {
             }
         }
     }
-    // The game runs the engine of a vehicle with someone in the driver's seat,
-    // unless the script held it off in this very frame.
+    // The feed lets a notification go at the end of the frame its lifetime after the
+    // one it was posted in (one with the handle -1, which nobody can remove, too).
+    for (auto it = notifications.begin(); it != notifications.end();) {
+        if (feedLifetime >= 0 && currentFrame - it->postedFrame >= feedLifetime) {
+            frameEvents.push_back({FrameEvent::Kind::NotificationExpired, it->handle, it->text});
+            it = notifications.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The game starts the engine when a driver gets in, at the end of the driver's
+    // first frame at the wheel, and after that only when the driver accelerates,
+    // unless the script held it off in that very frame. Forced brake lights last
+    // for the frame they are set in.
     for (auto& [handle, vehicle] : vehicleTable) {
-        if (vehicle.seats.count(kDriverSeat) != 0 && !vehicle.engineHeldOff) {
+        auto driver = vehicle.seats.find(kDriverSeat);
+        if (driver == vehicle.seats.end()) {
+            vehicle.startedFor = 0;
+        } else if (driver->second != vehicle.startedFor) {
+            vehicle.startedFor = driver->second;
+            vehicle.state.engineRunning = vehicle.state.engineRunning || !vehicle.engineHeldOff;
+        } else if (driver->second == playerHandle && accelerating && !vehicle.engineHeldOff) {
             vehicle.state.engineRunning = true;
         }
         vehicle.engineHeldOff = false;
+        if (!vehicle.brakeLightsSet) {
+            vehicle.state.brakeLightsForced = false;
+        }
+        vehicle.brakeLightsSet = false;
     }
 }
 
@@ -343,12 +382,9 @@ const Vehicle* World::FindVehicle(int32_t handle) const {
 }
 
 Vehicle* World::FindVehicleByName(const std::string& name) {
-    for (auto& [handle, vehicle] : vehicleTable) {
-        if (vehicle.name == name) {
-            return &vehicle;
-        }
-    }
-    return nullptr;
+    auto named = vehicleNames.find(name);
+    Vehicle* vehicle = named != vehicleNames.end() ? FindVehicle(named->second) : nullptr;
+    return vehicle != nullptr && vehicle->name == name ? vehicle : nullptr;
 }
 
 const Vehicle* World::FindVehicleByName(const std::string& name) const {
@@ -366,12 +402,9 @@ const Ped* World::FindPed(int32_t handle) const {
 }
 
 const Ped* World::FindPedByName(const std::string& name) const {
-    for (const auto& [handle, ped] : peds) {
-        if (ped.name == name) {
-            return &ped;
-        }
-    }
-    return nullptr;
+    auto named = pedNames.find(name);
+    const Ped* ped = named != pedNames.end() ? FindPed(named->second) : nullptr;
+    return ped != nullptr && ped->name == name ? ped : nullptr;
 }
 
 bool World::IsPlane(uint32_t model) const {

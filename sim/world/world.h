@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -26,8 +27,10 @@ constexpr int kWindows = 4;
 constexpr int kNeons = 4;
 constexpr int32_t kDriverSeat = -1;
 constexpr int32_t kControlRest = 127;
-// A notification posted with the handle -1 cannot be removed; the feed lets it go after this.
-constexpr int kUnheldNotificationFrames = 300;
+// How many frames after the frame it was posted in the feed lets a notification go
+// by itself (five seconds at 60 frames a second); RemoveNotification only takes it
+// off sooner, and one posted with the handle -1, which cannot be removed, goes then.
+constexpr int kFeedLifetimeFrames = 300;
 
 struct Door {
     bool open = false;
@@ -47,8 +50,8 @@ struct VehicleState {
     bool siren = false;
     bool searchLight = false;
     bool engineRunning = false;
-    bool brakeLightsForced = false;
-    bool stopped = true; // a vehicle stands still until a scenario sets it moving
+    bool brakeLightsForced = false; // lit by SetVehicleBrakeLights in this frame
+    bool stopped = true;            // a vehicle stands still until a scenario sets it moving
     bool doorsBreakable = true;
     bool operator==(const VehicleState&) const = default;
 };
@@ -59,7 +62,11 @@ struct Vehicle {
     uint32_t model = 0;
     VehicleState state;
     std::map<int32_t, int32_t> seats; // seat index -> ped handle; -1 is the driver
+    bool hasSiren = false;            // fitted with a siren (an ordinary car is not)
+    bool hasSearchlight = false;      // fitted with a search light
     bool engineHeldOff = false;       // SetVehicleEngineOn(v, false, ...) in this frame
+    bool brakeLightsSet = false;      // SetVehicleBrakeLights(v, true) in this frame
+    int32_t startedFor = 0;           // the driver whose getting in started the engine
 };
 
 struct Ped {
@@ -134,6 +141,7 @@ struct FrameEvent {
     enum class Kind {
         NotificationPosted,
         NotificationRemoved,
+        NotificationExpired,
         RadioSkipped,
         PlayerPulledOut,
         VehicleReplaced
@@ -166,9 +174,23 @@ class World {
     bool Tap(int32_t control, std::string* error);
     void Release(int32_t control);
     void SetControlValue(int32_t control, int32_t value);
+    // The player holds the accelerator down (or lets it go): at the wheel that starts
+    // an engine that is off.
+    void SetAccelerating(bool on) { accelerating = on; }
+    bool playerAccelerates() const { return accelerating; }
 
     void SetTextureDelay(int frames) { defaultTextureDelay = frames; }
     void SetTextureDelay(const std::string& dictionary, int frames) { textureDelays[dictionary] = frames; }
+    // The time of day, in minutes from midnight; a search light lights only at night.
+    // Day puts out every search light.
+    void SetTimeOfDay(int minutes);
+    int timeOfDay() const { return minuteOfDay; }
+    bool IsNight() const { return minuteOfDay >= kNightFrom || minuteOfDay < kNightUntil; }
+    static constexpr int kNightFrom = 20 * 60;
+    static constexpr int kNightUntil = 6 * 60;
+    // Frames a notification stays in the feed unless removed sooner; -1: for ever.
+    void SetFeedLifetime(int frames) { feedLifetime = frames; }
+    int feedLifetimeFrames() const { return feedLifetime; }
     void SetScreen(int32_t width, int32_t height) {
         screenWidth = width;
         screenHeight = height;
@@ -177,7 +199,9 @@ class World {
     // --- frame ---------------------------------------------------------------
     void BeginFrame(int frame);
     // Ends the frame: keeps its draw list, remembers the withheld controls,
-    // advances edges and texture timers, and lets the game start engines.
+    // advances edges and texture timers, lets the feed drop notifications whose
+    // time is up, puts out brake lights not set in the frame, and lets the game start
+    // engines.
     void EndFrame();
     // A text command still open at the end of a frame, or "" when none.
     std::string OpenTextCommand() const;
@@ -215,8 +239,13 @@ class World {
     int frame() const { return currentFrame; }
     float timeScale = 1.0f;
     int radioSkips = 0;
+    // The display the pictures are drawn at.
     int32_t screenWidth = 1920;
     int32_t screenHeight = 1080;
+    // What the game's resolution query answers: always 1280 x 720, whatever the
+    // display (a scenario may make it answer otherwise).
+    int32_t resolutionWidth = 1280;
+    int32_t resolutionHeight = 720;
     // Results a scenario forces for a native, by name, in place of the world's
     // answer (the raw 32 bits the plug-in receives).
     std::map<std::string, int32_t> forcedResults;
@@ -257,6 +286,10 @@ class World {
     std::map<uint32_t, VehicleKind> models;
     std::map<int32_t, Vehicle> vehicleTable;
     std::map<int32_t, Ped> peds;
+    // Handles by name, so that a scene of many thousand vehicles sets up in
+    // linear time; a lookup checks the name it finds.
+    std::unordered_map<std::string, int32_t> vehicleNames;
+    std::unordered_map<std::string, int32_t> pedNames;
     int32_t playerHandle = 1;
     int32_t nextHandle = 2;
 
@@ -291,6 +324,9 @@ class World {
     int32_t notificationsPosted = 0;
     std::map<std::string, int32_t> dictionaryRequests;
     int32_t replacements = 0;
+    int feedLifetime = kFeedLifetimeFrames;
+    int minuteOfDay = 21 * 60; // night, as the pictures' dusk road
+    bool accelerating = false;
     std::vector<FrameEvent> frameEvents;
     int currentFrame = 0;
 };

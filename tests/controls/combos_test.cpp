@@ -42,9 +42,11 @@ const ComboCase kCombos[] = {
      "expect no call SetVehicleEngineOn\nrun 1\nexpect call SetVehicleEngineOn 7 0 1\nexpect car engine "
      "off\n",
      "Engine Off"},
-    // The hold still runs in the frame of the press, ahead of the combos.
+    // The hold still runs in the frame of the press, ahead of the combos; the game
+    // starts the engine again once the driver accelerates.
     {"EngineFlagOn", "tap 244\nrun 2\n", "tap 244",
-     "expect call SetVehicleEngineOn 7 0 1\nrun 1\nexpect no call SetVehicleEngineOn\nexpect car engine on\n",
+     "expect call SetVehicleEngineOn 7 0 1\nrun 1\nexpect no call SetVehicleEngineOn\nexpect car engine off\n"
+     "accelerate\nrun 1\nexpect no call SetVehicleEngineOn\nexpect car engine on\n",
      "Engine On"},
     {"WindowsDown", "", "tap 19", "expect calls 1 RollDownWindows 7\nexpect no call RollUpWindow\n",
      "Windows Rolled Down", "RollDownWindows 7"},
@@ -62,7 +64,12 @@ const ComboCase kCombos[] = {
      "expect call SetVehicleIndicatorLights 7 1 0\nexpect car indicator left off\n", nullptr},
     {"RightIndicatorOn", "", "tap 76",
      "expect call SetVehicleIndicatorLights 7 0 1\nexpect car indicator right on\n", nullptr},
+    {"RightIndicatorOff", "tap 76\nrun 1\n", "tap 76",
+     "expect call SetVehicleIndicatorLights 7 0 0\nexpect car indicator right off\n", nullptr},
     {"BothIndicatorsOn", "tap 68\nrun 1\n", "tap 76", "expect car indicator left on indicator right on\n",
+     nullptr},
+    {"BothIndicatorsOnRightFirst", "tap 76\nrun 1\n", "tap 68",
+     "expect call SetVehicleIndicatorLights 7 1 1\nexpect car indicator left on indicator right on\n",
      nullptr},
     {"ShutAllDoors", "tap 5\nrun 1\n", "tap 79",
      "expect call SetVehicleDoorsShut 7 0\nexpect car door 0 shut\n", "All Doors Shut",

@@ -59,6 +59,66 @@ TEST_P(AutomaticCancel, SwitchesTheIndicatorOffOnlyAfterATurn) {
 INSTANTIATE_TEST_SUITE_P(DrivingAids, AutomaticCancel, ::testing::ValuesIn(kCancels),
                          [](const ::testing::TestParamInfo<CancelCase>& param) { return param.param.name; });
 
+// Each side of the automatic cancel, the same way: its own stick, its own light and
+// flag, and its combo restarting the count it shares with the other side.
+struct Side {
+    const char* name;
+    int combo;
+    int stick;
+    int otherStick;
+    int light; // the side SetVehicleIndicatorLights is given
+};
+
+void PrintTo(const Side& c, std::ostream* out) { *out << c.name; }
+
+class IndicatorSide : public ::testing::TestWithParam<Side> {
+  protected:
+    // The modifier held, the side's combo tapped in the frame after.
+    std::string Combo() const {
+        return "hold 99\nrun 1\ntap " + std::to_string(GetParam().combo) + "\nrun 1\nrelease 99\n";
+    }
+    std::string Stick(int reading) const {
+        return "axis " + std::to_string(GetParam().stick) + " " + std::to_string(reading) + "\n";
+    }
+    std::string Light(bool on) const {
+        return "SetVehicleIndicatorLights 7 " + std::to_string(GetParam().light) + (on ? " 1" : " 0");
+    }
+    std::string Shows(bool on) const {
+        return std::string("expect car indicator ") + GetParam().name + (on ? " on\n" : " off\n");
+    }
+};
+
+// After the cancel the flag is off too: the combo's next press switches the light on again.
+TEST_P(IndicatorSide, ATurnOnItsOwnStickSwitchesItOffFlagAndAll) {
+    const auto run = Drive(kInCar + Combo() + Stick(200) + "run 21\n" + Stick(127) + "run 1\n" +
+                           "expect calls 1 " + Light(false) + " in last\n" + Shows(false) + Combo() +
+                           "expect calls 1 " + Light(true) + " in last\n" + Shows(true));
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+TEST_P(IndicatorSide, TheOtherStickMakesNoTurn) {
+    const std::string other = "axis " + std::to_string(GetParam().otherStick);
+    const auto run = Drive(kInCar + Combo() + other + " 255\nrun 30\n" + other + " 127\nrun 1\n" +
+                           "expect no call " + Light(false) + " in all\n" + Shows(true));
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+// Switched off and on again by its combo 17 hard frames into a turn, the count starts
+// afresh: 15 more hard frames are no turn.
+TEST_P(IndicatorSide, ItsComboRestartsTheCount) {
+    const std::string offAndOn = "hold 99\nrun 1\ntap " + std::to_string(GetParam().combo) + "\nrun 1\ntap " +
+                                 std::to_string(GetParam().combo) + "\nrun 1\nrelease 99\n";
+    const auto run = Drive(kInCar + Combo() + Stick(200) + "run 15\n" + offAndOn + "run 15\n" + Stick(127) +
+                           "run 1\n" + "expect calls 1 " + Light(false) + " in all\n" + Shows(true));
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingAids, IndicatorSide,
+                         ::testing::Values(Side{"left", 68, 63, 64, 1}, Side{"right", 76, 64, 63, 0}),
+                         [](const ::testing::TestParamInfo<Side>& param) {
+                             return std::string(param.param.name);
+                         });
+
 TEST(DrivingAids, TheRightIndicatorCancelsOnItsOwnStick) {
     const auto run = Drive(kInCar + kRightOn + "axis 64 200\nrun 21\naxis 64 127\nrun 1\n" +
                            "expect calls 1 SetVehicleIndicatorLights 7 0 0 in last\n"
@@ -98,10 +158,13 @@ TEST(DrivingAids, WithTheSettingOffIndicatorsStayOn) {
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
+// The game lights forced brake lights for the frame they are set in only, so once
+// the plug-in stops setting them they go out.
 TEST(DrivingAids, BrakeLightsAreForcedOnlyWhileTheCarStandsStill) {
     const auto run = Drive(kInCar + "run 4\nexpect calls 4 SetVehicleBrakeLights 7 1 in run\n"
-                                    "set car moving\nrun 4\nexpect no call SetVehicleBrakeLights in run\n"
                                     "expect car brake-lights on\n"
+                                    "set car moving\nrun 4\nexpect no call SetVehicleBrakeLights in run\n"
+                                    "expect car brake-lights off\n"
                                     "set car stopped\nrun 1\nexpect call SetVehicleBrakeLights 7 1\n");
     EXPECT_TRUE(run.ok()) << run.Report();
 }
@@ -113,12 +176,15 @@ TEST(DrivingAids, WithTheSettingOffBrakeLightsAreLeftAlone) {
 }
 
 // With manual start the engine of a new car is held off in every driving frame until
-// the engine combo lets go of it; the game then starts it.
+// the engine combo lets go of it; the game then starts it when the driver accelerates.
 TEST(DrivingAids, ManualStartHoldsTheEngineOffUntilTheEngineCombo) {
-    const auto run = Drive("setting [Settings]\nsetting manualEngineStart=1\n" + kInCar +
-                           "run 5\nexpect calls 5 SetVehicleEngineOn 7 0 1 in run\nexpect car engine off\n"
-                           "hold 99\nrun 1\ntap 244\nrun 1\nrelease 99\nrun 3\n"
-                           "expect no call SetVehicleEngineOn in run\nexpect car engine on\n");
+    const auto run =
+        Drive("setting [Settings]\nsetting manualEngineStart=1\n" + kInCar +
+              "accelerate\nrun 5\nexpect calls 5 SetVehicleEngineOn 7 0 1 in run\n"
+              "expect car engine off\naccelerate off\n"
+              "hold 99\nrun 1\ntap 244\nrun 1\nrelease 99\nrun 3\n"
+              "expect no call SetVehicleEngineOn in run\nexpect car engine off\n"
+              "accelerate\nrun 1\nexpect no call SetVehicleEngineOn in run\nexpect car engine on\n");
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 
@@ -142,10 +208,11 @@ TEST(DrivingAids, TheEngineFlagHoldsTheEngineOffWithoutManualStart) {
 // turn the engine off, fewer leave a running engine running.
 struct LeaveCase {
     const char* name;
-    std::string setup;      // settings lines and the vehicle, up to the first frame driven
-    std::string beforeExit; // while driving
-    int exitFrames;         // frames the exit button is held before getting out; 0: not pressed
-    std::string expected;   // expectations on the frame after getting out
+    std::string setup;            // settings lines and the vehicle, up to the first frame driven
+    std::string beforeExit;       // while driving
+    int exitFrames;               // frames the exit button is held before getting out; 0: not pressed
+    std::string expected;         // expectations on the frame after getting out
+    const char* away = "leave\n"; // how the player comes to drive no more
 };
 
 void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
@@ -169,6 +236,18 @@ const LeaveCase kLeaves[] = {
      "expect call SetVehicleEngineOn 7 1 1 in last\nexpect feed \"Engine On\"\n"},
     {"NoExitPressTheLastPressDecides", kInCar, "hold 75\nrun 25\nrelease 75\nrun 10\n", 0,
      "expect call SetVehicleEngineOn 7 0 1 in last\n"},
+    // Pulled out, or the car gone from under the player, without a press of exit: the
+    // count of the latest press decides, as for a player who got out.
+    {"PulledOutAfterAShortPress", kInCar, "hold 75\nrun 5\nrelease 75\nrun 10\n", 0,
+     "expect call SetVehicleEngineOn 7 1 1 in last\nexpect feed \"Engine On\"\n"},
+    {"PulledOutBeforeAnyPress", kInCar, "", 0,
+     "expect call SetVehicleEngineOn 7 1 1 in last\nexpect feed \"Engine On\"\n"},
+    {"TheCarGoneAfterALongPress", kInCar, "hold 75\nrun 25\nrelease 75\nrun 10\n", 0,
+     "expect call SetVehicleEngineOn 7 0 1 in last\nexpect feed \"Engine Off\"\n", "delete car\n"},
+    {"TheCarGoneAfterAShortPress", kInCar, "hold 75\nrun 5\nrelease 75\nrun 10\n", 0,
+     "expect call SetVehicleEngineOn 7 1 1 in last\nexpect feed \"Engine On\"\n", "delete car\n"},
+    {"TheCarGoneDuringALongPress", kInCar, "", 25,
+     "expect call SetVehicleEngineOn 7 0 1 in last\nexpect feed \"Engine Off\"\n", "delete car\n"},
     {"APlaneIsLeftAlone", "vehicle v kind plane handle 7\nenter v driver\nrun 1\n", "", 25,
      kNothingForTheEngine},
     {"AHelicopterIsLeftAlone", "vehicle v kind heli handle 7\nenter v driver\nrun 1\n", "", 5,
@@ -185,7 +264,7 @@ TEST_P(Leaving, HandlesTheEngineAndAlwaysResetsTimeScaleAndBrakeLights) {
     if (c.exitFrames > 0) {
         text += "hold 75\nrun " + std::to_string(c.exitFrames) + "\n";
     }
-    text += "leave\nrun 1\n" + c.expected +
+    text += c.away + std::string("run 1\n") + c.expected +
             "expect calls 1 SetTimeScale 1 in last\nexpect timescale 1\n"
             "expect calls 1 SetVehicleBrakeLights 7 0 in last\n";
     const auto run = Drive(text);
@@ -304,6 +383,39 @@ TEST(DrivingAids, BackInTheSameCarAfterALongPressTheEngineStaysHeldOff) {
     const auto run = Drive(kManual + kInCar + kStartEngine + "hold 75\nrun 20\nleave\nrun 2\n" +
                            "release 75\nenter car driver\nrun 3\n"
                            "expect calls 3 SetVehicleEngineOn 7 0 1 in run\nexpect car engine off\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+// The exit button stays the game's: it is never withheld, and each frame asks whether
+// the game sees it down and, if so, whether it went down in this frame.
+TEST(DrivingAids, TheExitButtonIsAskedAsTheGameSeesIt) {
+    const auto run = Drive(kInCar + "hold 75\nrun 2\nrelease 75\nrun 1\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    const auto callsOf75 = [&](int frame) {
+        std::vector<std::string> out;
+        for (const sim::CallRecord* call : run.trace().CallsIn(frame)) {
+            if (call->args.size() == 2 && call->args[1].i == 75) {
+                out.push_back(call->Describe());
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(callsOf75(2),
+              (std::vector<std::string>{"IsControlPressed(2, 75) -> 1", "IsControlJustPressed(2, 75) -> 1"}));
+    EXPECT_EQ(callsOf75(3),
+              (std::vector<std::string>{"IsControlPressed(2, 75) -> 1", "IsControlJustPressed(2, 75) -> 0"}));
+    EXPECT_EQ(callsOf75(4), (std::vector<std::string>{"IsControlPressed(2, 75) -> 0"}));
+}
+
+// The count is not reset by leaving or by taking another car: until the next press,
+// every leave reads the same long press.
+TEST(DrivingAids, ALongPressCountsForEveryLeaveUntilTheNextPress) {
+    const auto run =
+        Drive("vehicle car kind car handle 7\nvehicle van kind car handle 8\nenter car driver\nrun 1\n"
+              "hold 75\nrun 25\nleave\nrun 1\nrelease 75\nexpect call SetVehicleEngineOn 7 0 1 in last\n"
+              "enter car driver\nrun 5\nleave\nrun 1\nexpect call SetVehicleEngineOn 7 0 1 in last\n"
+              "enter car driver\nrun 5\nenter van driver\nrun 5\nleave\nrun 1\n"
+              "expect call SetVehicleEngineOn 8 0 1 in last\nexpect feed \"Engine Off\"\n");
     EXPECT_TRUE(run.ok()) << run.Report();
 }
 

@@ -44,6 +44,19 @@ TEST(Spine, AnOnFootFrameAfterTheFirstOneOffTheSeatAsksOnlyWhereThePlayerIs) {
                             "GetPedInVehicleSeat(70, -1) -> 0"));
 }
 
+// A seat query that puts the player at the wheel while no vehicle was ever used
+// (vehicle 0) is no drive either: the frame ends at the driving test.
+TEST(Spine, AtTheWheelOfVehicleZeroIsNotDriving) {
+    const auto run = Drive("result GetPedInVehicleSeat 1\nrun 3\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    for (int frame = 1; frame <= 3; ++frame) {
+        EXPECT_THAT(run.trace().DescribeFrame(frame),
+                    ElementsAre("GetPlayerPed() -> 1", "GetVehiclePedIsUsing(1) -> 0",
+                                "GetPedInVehicleSeat(0, -1) -> 1"))
+            << "frame " << frame;
+    }
+}
+
 TEST(Spine, AVehicleDrivenByAnotherPedEndsEveryFrameAtTheDrivingTest) {
     const auto run = Drive(kCars + "ped bob\nseat bob car driver\nenter car passenger 0\nrun 3\n");
     ASSERT_TRUE(run.ok()) << run.Report();
@@ -231,6 +244,86 @@ INSTANTIATE_TEST_SUITE_P(
             "tap 27\nrun 1\nrelease 99\nrun 25\ntap 27\nrun 1\ntap 73\n",
             "expect calls 1 SetVehicleDoorsBreakable 71 0 in run\n"}),
     [](const ::testing::TestParamInfo<ResetCase>& param) { return param.param.name; });
+
+// Whatever handle the feed gives a notification is tracked and removed at the end of
+// its lifetime (the banner's: frame 120), 0 and the largest included; -1, the feed's
+// "no notification", is never removed, and the next notification replaces nothing.
+struct HandleCase {
+    const char* name;
+    int32_t handle;
+    const char* expected;
+};
+
+void PrintTo(const HandleCase& c, std::ostream* out) { *out << c.name; }
+
+class NotificationHandle : public ::testing::TestWithParam<HandleCase> {};
+
+TEST_P(NotificationHandle, DecidesWhatIsRemoved) {
+    const HandleCase& c = GetParam();
+    const auto run = Drive(
+        kCars + "result PostNotification " + std::to_string(c.handle) +
+        "\nenter car driver\nrun 130\nhold 99\nrun 1\ntap 74\nrun 1\nrelease 99\nrun 50\n" + c.expected);
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spine, NotificationHandle,
+    ::testing::Values(HandleCase{"None", -1, "expect no call RemoveNotification in all\n"},
+                      HandleCase{"Zero", 0,
+                                 "expect calls 1 RemoveNotification 0 in frame 120\n"
+                                 "expect calls 2 RemoveNotification 0 in all\n"},
+                      HandleCase{"Largest", INT32_MAX,
+                                 "expect calls 1 RemoveNotification 2147483647 in frame 120\n"
+                                 "expect calls 2 RemoveNotification 2147483647 in all\n"}),
+    [](const ::testing::TestParamInfo<HandleCase>& param) { return param.param.name; });
+
+// Back at the wheel of the same car after getting out, the plug-in keeps what it knew
+// of it; the other car, taken after getting out, starts afresh. Each combo is pressed
+// once in the car before getting out, and once after getting back in.
+struct ReentryCase {
+    const char* name;
+    int combo;
+    const char* sameCar;  // car is 70
+    const char* otherCar; // van is 71
+};
+
+void PrintTo(const ReentryCase& c, std::ostream* out) { *out << c.name; }
+
+class Reentry : public ::testing::TestWithParam<ReentryCase> {
+  protected:
+    std::string Drives(const char* vehicle) const {
+        const std::string combo =
+            "hold 99\nrun 1\ntap " + std::to_string(GetParam().combo) + "\nrun 1\nrelease 99\n";
+        return kCars + "enter car driver\nrun 1\n" + combo + "leave\nrun 2\nenter " + vehicle +
+               " driver\nrun 1\n" + combo;
+    }
+};
+
+TEST_P(Reentry, TheSameCarKeepsWhatThePlugInKnew) {
+    const auto run = Drive(Drives("car") + GetParam().sameCar + "expect calls 1 GetEntityModel in all\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+TEST_P(Reentry, AnotherCarStartsAfresh) {
+    const auto run = Drive(Drives("van") + GetParam().otherCar + "expect calls 1 GetEntityModel 71 in all\n");
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spine, Reentry,
+    ::testing::Values(
+        ReentryCase{"Windows", 19,
+                    "expect calls 4 RollUpWindow 70 * in last\nexpect no call RollDownWindows in last\n"
+                    "expect feed \"Windows Rolled Up\"\n",
+                    "expect calls 1 RollDownWindows 71 in last\nexpect feed \"Windows Rolled Down\"\n"},
+        ReentryCase{"InteriorLight", 74,
+                    "expect call SetVehicleInteriorLight 70 0 in last\nexpect feed \"Interior Light Off\"\n",
+                    "expect call SetVehicleInteriorLight 71 1 in last\nexpect feed \"Interior Light On\"\n"},
+        ReentryCase{"LeftIndicator", 68, "expect call SetVehicleIndicatorLights 70 1 0 in last\n",
+                    "expect call SetVehicleIndicatorLights 71 1 1 in last\n"},
+        ReentryCase{"RightIndicator", 76, "expect call SetVehicleIndicatorLights 70 0 0 in last\n",
+                    "expect call SetVehicleIndicatorLights 71 0 1 in last\n"}),
+    [](const ::testing::TestParamInfo<ReentryCase>& param) { return param.param.name; });
 
 TEST(Spine, ANewNotificationReplacesTheTrackedOne) {
     // The banner is on the feed when the interior light combo confirms itself.

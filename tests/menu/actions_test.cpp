@@ -147,13 +147,56 @@ TEST(Settings, NotificationsOffLeaveTheNotificationOnTheFeedToItsLifetime) {
     EXPECT_LT(run.frames() - 201, 120) << "notifications went off while the banner was on the feed";
 }
 
-TEST(Indicators, AnIndicatorSwitchedFromTheMenuStartsItsCancelCount) {
+// The two indicator items, each the same way on its own side (row 0 left, row 1 right).
+struct IndicatorItem {
+    const char* name;
+    int row;
+    int combo;
+    int light; // the side SetVehicleIndicatorLights is given
+};
+
+void PrintTo(const IndicatorItem& c, std::ostream* out) { *out << c.name; }
+
+class Indicators : public ::testing::TestWithParam<IndicatorItem> {
+  protected:
+    std::string Switch() const { return Taps(kDown, GetParam().row) + Tap(kSelect); }
+    std::string Shows(bool on) const {
+        return std::string("expect car indicator ") + GetParam().name + (on ? " on\n" : " off\n");
+    }
+};
+
+TEST_P(Indicators, AnIndicatorSwitchedFromTheMenuStartsItsCancelCount) {
     // Right after entering, the cancel counter is idle; switched on from the menu,
     // the indicator waits for a turn instead of going off at the first rest reading.
-    const auto run = sim::RunScenarioText(player::MenuShown() + Tap(kSelect) + Frames(10) +
-                                          "expect car indicator left on\n");
+    const auto run = sim::RunScenarioText(player::MenuShown() + Switch() + Frames(10) + Shows(true));
     EXPECT_TRUE(run.ok()) << run.Report();
 }
+
+// Switched on from the menu, the light is the combo's too: its next press switches it off.
+TEST_P(Indicators, TheItemSetsTheFlagTheComboToggles) {
+    const std::string light = "SetVehicleIndicatorLights 2 " + std::to_string(GetParam().light);
+    const auto run =
+        sim::RunScenarioText(player::MenuShown() + Switch() + "expect call " + light + " 1\n" + Tap(kBack) +
+                             Frames(25) + "hold 99\nrun 1\ntap " + std::to_string(GetParam().combo) +
+                             "\nrun 1\n" + "expect call " + light + " 0 in last\n" + Shows(false));
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+// Switched off and on again from the menu 15 hard frames into a turn, the count starts
+// afresh: the next 15 hard frames make no turn.
+TEST_P(Indicators, TheItemRestartsTheCount) {
+    const std::string stick = GetParam().light == 1 ? "63" : "64";
+    const auto run = sim::RunScenarioText(player::MenuShown() + Switch() + "axis " + stick + " 200\n" +
+                                          Frames(15) + Tap(kSelect) + Tap(kSelect) + Frames(15) + "axis " +
+                                          stick + " 127\n" + Frames(1) + Shows(true));
+    EXPECT_TRUE(run.ok()) << run.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, Indicators,
+                         ::testing::Values(IndicatorItem{"left", 0, 68, 1}, IndicatorItem{"right", 1, 76, 0}),
+                         [](const ::testing::TestParamInfo<IndicatorItem>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(Doors, UnbreakableDoorsShowOnInADoorsListBuiltAfterwards) {
     const auto run = sim::RunScenarioText(player::MenuShown() + Tap(kRight) + Tap(kUp) + Tap(kSelect) +
@@ -194,21 +237,29 @@ void PrintTo(const QueryCase& c, std::ostream* out) { *out << c.name; }
 
 class SirenQuery : public ::testing::TestWithParam<QueryCase> {};
 
-TEST_P(SirenQuery, ReadsTheLowByte) {
-    const QueryCase& c = GetParam();
-    const auto run = sim::RunScenarioText("result IsVehicleSirenOn " + std::to_string(c.result) + "\n" +
-                                          player::MenuShown() + Taps(kDown, 7) + Frames(30));
+// The query's answer, the item's row and label: the siren's, or its twin's, the search light's.
+void ExpectTheLowByteRead(const QueryCase& c, const std::string& native, int row, const char* label) {
+    const std::string answer = "result " + native + " " + std::to_string(c.result) + "\n";
+    const auto run = sim::RunScenarioText(answer + player::MenuShown() + Taps(kDown, row) + Frames(30));
     ASSERT_TRUE(run.ok()) << run.Report();
     const auto picture = sim::ReadMenuPicture(run.world().lastFrameDrawList());
     ASSERT_FALSE(picture.rows.empty());
-    EXPECT_EQ(picture.rows.front().label, "Siren");
+    EXPECT_EQ(picture.rows.front().label, label);
     EXPECT_EQ(picture.rows.front().on, c.shownOn);
 
-    const auto selected = sim::RunScenarioText("result IsVehicleSirenOn " + std::to_string(c.result) + "\n" +
-                                               player::MenuShown() + Taps(kDown, 7) + Tap(kSelect));
+    const auto selected =
+        sim::RunScenarioText(answer + player::MenuShown() + Taps(kDown, row) + Tap(kSelect));
     ASSERT_TRUE(selected.ok()) << selected.Report();
     EXPECT_EQ(menu_reading::CallsAfterSelect(selected.trace(), selected.frames()),
               std::vector<std::string>{c.call});
+}
+
+TEST_P(SirenQuery, ReadsTheLowByte) { ExpectTheLowByteRead(GetParam(), "IsVehicleSirenOn", 7, "Siren"); }
+
+class SearchlightQuery : public ::testing::TestWithParam<QueryCase> {};
+
+TEST_P(SearchlightQuery, ReadsTheLowByte) {
+    ExpectTheLowByteRead(GetParam(), "IsVehicleSearchlightOn", 8, "Search Light");
 }
 
 // The neon queries too: a stray bit above the low byte leaves a neon off.
@@ -236,5 +287,14 @@ INSTANTIATE_TEST_SUITE_P(Menu, SirenQuery,
                                            QueryCase{"UpperBytesOnly", 0x100, false,
                                                      "SetVehicleSiren(2, 1)"}),
                          [](const ::testing::TestParamInfo<QueryCase>& param) { return param.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, SearchlightQuery,
+    ::testing::Values(QueryCase{"Zero", 0, false, "SetVehicleSearchlight(2, 1, 1)"},
+                      QueryCase{"One", 1, true, "SetVehicleSearchlight(2, 0, 0)"},
+                      QueryCase{"AnotherByte", 0x80, true, "SetVehicleSearchlight(2, 0, 0)"},
+                      QueryCase{"UpperBytesOnly", 0x7FFFFF00, false, "SetVehicleSearchlight(2, 1, 1)"},
+                      QueryCase{"UpperBitAndOne", 0x101, true, "SetVehicleSearchlight(2, 0, 0)"}),
+    [](const ::testing::TestParamInfo<QueryCase>& param) { return param.param.name; });
 
 } // namespace

@@ -173,7 +173,7 @@ TEST(Fade, TheWholeFramesOfAnOpeningAndAClosing) {
     const auto opening = frame(2);
     const auto open = std::find(opening.begin(), opening.end(), "IsDisabledControlJustPressed(2, 27) -> 1");
     ASSERT_NE(open, opening.end());
-    const std::vector<std::string> shown = {"GetScreenResolution(1920, 1080)",
+    const std::vector<std::string> shown = {"GetScreenResolution(1280, 720)",
                                             "RequestStreamedTextureDict(\"mphud\", 1)",
                                             "RequestStreamedTextureDict(\"helicopterhud\", 1)"};
     EXPECT_EQ(std::vector<std::string>(open + 1, open + 14),

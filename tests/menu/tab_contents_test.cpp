@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -47,10 +48,13 @@ std::vector<Row> WalkList(sim::Session& session, int count) {
 
 const std::vector<Row> kUnfinished = {{"In Development", -1, false}};
 
+// At the wheel of a car fitted with a siren and a search light, at night.
+const std::string kFittedCar = "vehicle car kind car siren searchlight\nenter car driver\nrun 1\n";
+
 TEST(TabContents, EveryTabListsItsItemsWithTheirStatesAtTheMoment) {
     sim::Session session;
     // Interior light on by the combo, neon tubes 1 and 3 and the search light on in the car.
-    session.Execute(player::kAtTheWheel + "set car neon 1 on neon 3 on searchlight on\n" +
+    session.Execute(kFittedCar + "set car neon 1 on neon 3 on searchlight on\n" +
                     "hold 99\ntap 74\nrun 1\nrelease 99\nrun 1\n" + player::kOpenMenu + player::kUntilShown);
     const std::vector<std::vector<Row>> expected = {
         {{"Left Indicator", 1, false},
@@ -102,9 +106,21 @@ TEST(TabContents, EveryTabListsItsItemsWithTheirStatesAtTheMoment) {
     EXPECT_TRUE(session.ok()) << session.error();
 }
 
+// Each indicator row starts from its own side's flag, whichever side the combo switched on.
+TEST(TabContents, EachIndicatorRowShowsItsOwnSide) {
+    for (const auto& [combo, left, right] : {std::tuple{68, true, false}, std::tuple{76, false, true}}) {
+        sim::Session session;
+        session.Execute(player::kAtTheWheel + "hold 99\ntap " + std::to_string(combo) +
+                        "\nrun 1\nrelease 99\n" + player::kOpenMenu + player::kUntilShown);
+        const std::vector<Row> rows = WalkList(session, 2);
+        EXPECT_EQ(rows, (std::vector<Row>{{"Left Indicator", 1, left}, {"Right Indicator", 1, right}}))
+            << "after the combo of " << combo;
+        EXPECT_TRUE(session.ok()) << session.error();
+    }
+}
+
 TEST(TabContents, LightsAskTheVehicleInListOrder) {
-    const auto run =
-        sim::RunScenarioText(player::kAtTheWheel + "set car neon 1 on siren on\n" + player::kOpenMenu);
+    const auto run = sim::RunScenarioText(kFittedCar + "set car neon 1 on siren on\n" + player::kOpenMenu);
     ASSERT_TRUE(run.ok()) << run.Report();
     std::vector<std::string> queries;
     for (const sim::CallRecord* call : run.trace().CallsIn(run.frames())) {

@@ -17,7 +17,10 @@ namespace {
 using menu_reading::Alpha;
 using menu_reading::FindText;
 using menu_reading::kAspect;
-using menu_reading::kPosition;
+using menu_reading::RowY;
+using menu_reading::SameFloat;
+using menu_reading::ToggleBoxY;
+using menu_reading::TwoWayMarkY;
 using player::Frames;
 using player::kDown;
 using player::kRight;
@@ -66,11 +69,11 @@ void ExpectMark(const sim::DrawnSprite& mark, const char* texture, float x, floa
                 float height, float heading, int alpha) {
     EXPECT_EQ(mark.dictionary, "helicopterhud");
     EXPECT_EQ(mark.texture, texture);
-    EXPECT_NEAR(mark.x, x, kPosition) << texture;
-    EXPECT_NEAR(mark.y, y, kPosition) << texture;
-    EXPECT_NEAR(mark.width, width, kPosition) << texture;
-    EXPECT_NEAR(mark.height, height, kPosition) << texture;
-    EXPECT_EQ(mark.heading, heading) << texture;
+    EXPECT_PRED_FORMAT2(SameFloat, mark.x, x) << texture;
+    EXPECT_PRED_FORMAT2(SameFloat, mark.y, y) << texture;
+    EXPECT_PRED_FORMAT2(SameFloat, mark.width, width) << texture;
+    EXPECT_PRED_FORMAT2(SameFloat, mark.height, height) << texture;
+    EXPECT_PRED_FORMAT2(SameFloat, mark.heading, heading) << texture;
     EXPECT_EQ(mark.colour, (std::array<int32_t, 4>{255, 255, 255, alpha})) << texture;
 }
 
@@ -84,10 +87,10 @@ TEST(ItemList, LightsAtRest) {
     ASSERT_FALSE(list.empty());
     const auto& panel = std::get<sim::DrawnSprite>(list.front());
     EXPECT_EQ(panel.dictionary, "mphud");
-    EXPECT_NEAR(panel.x, 0.19f, kPosition);
-    EXPECT_NEAR(panel.y, 0.66f, kPosition);
-    EXPECT_NEAR(panel.width, 0.2f, kPosition);
-    EXPECT_NEAR(panel.height, -0.5f, kPosition) << "upside down";
+    EXPECT_PRED_FORMAT2(SameFloat, panel.x, 0.19f);
+    EXPECT_PRED_FORMAT2(SameFloat, panel.y, 0.66f);
+    EXPECT_PRED_FORMAT2(SameFloat, panel.width, 0.2f);
+    EXPECT_PRED_FORMAT2(SameFloat, panel.height, -0.5f) << "upside down";
     EXPECT_EQ(Alpha(panel), 200);
 
     const std::vector<RowSeen> rows = Rows(list);
@@ -96,21 +99,22 @@ TEST(ItemList, LightsAtRest) {
     ASSERT_EQ(rows.size(), 8u) << "the ninth item is not drawn";
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(rows[i].label, labels[i]);
-        EXPECT_NEAR(rows[i].y, 0.45f + 0.05f * static_cast<float>(i), kPosition) << labels[i];
+        EXPECT_PRED_FORMAT2(SameFloat, rows[i].y, RowY(i, 0)) << labels[i];
         EXPECT_EQ(rows[i].alpha, 200 - 25 * i) << labels[i];
         const sim::DrawnText* text = FindText(list, labels[i]);
-        EXPECT_NEAR(text->x, 0.13f, kPosition);
-        EXPECT_EQ(text->style.scaleX, 0.3f);
-        EXPECT_EQ(text->style.scaleY, 0.5f);
+        EXPECT_PRED_FORMAT2(SameFloat, text->x, 0.13f);
+        EXPECT_PRED_FORMAT2(SameFloat, text->style.scaleX, 0.3f);
+        EXPECT_PRED_FORMAT2(SameFloat, text->style.scaleY, 0.5f);
         EXPECT_EQ(text->style.centre, 0);
         EXPECT_EQ(text->style.proportional, 1);
         // A toggle's box, and its on mark only while it is on.
         const auto marks = MarksOf(list, rows[i].y);
         ASSERT_EQ(marks.size(), i == 2 ? 2u : 1u) << labels[i];
-        ExpectMark(*marks[0], "hud_outline", 0.11f, rows[i].y + 0.0153f, 0.02f, 0.02f * kAspect, 0.0f,
+        ExpectMark(*marks[0], "hud_outline", 0.11f, ToggleBoxY(RowY(i, 0)), 0.02f, 0.02f * kAspect, 0.0f,
                    200 - 25 * i);
         if (i == 2) {
-            ExpectMark(*marks[1], "hud_dest", 0.11f, rows[i].y + 0.0153f, 0.02f, 0.02f * kAspect, 0.0f, 150);
+            ExpectMark(*marks[1], "hud_dest", 0.11f, ToggleBoxY(RowY(i, 0)), 0.02f, 0.02f * kAspect, 0.0f,
+                       150);
         }
     }
 }
@@ -121,7 +125,8 @@ TEST(ItemList, AListFurtherDownStartsAtTheSelection) {
     const std::vector<RowSeen> rows = Rows(ListPart(run.world().lastFrameDrawList()));
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows.front().label, "Neon Left");
-    EXPECT_NEAR(rows.front().y, 0.45f, kPosition);
+    // At the top, as far as the eased scroll of three rows (765) reaches in single precision.
+    EXPECT_PRED_FORMAT2(SameFloat, rows.front().y, RowY(3, 765));
     EXPECT_EQ(rows.back().label, "Search Light");
 }
 
@@ -132,14 +137,17 @@ TEST(ItemList, DoorsAndWindowsShowCornersAndTheFocusedOneArrows) {
     // Eight two-way rows, each bracketed by a corner and its mirror image.
     std::vector<RowSeen> rows = Rows(list);
     ASSERT_EQ(rows.size(), 8u);
-    for (const RowSeen& row : rows) {
+    for (int i = 0; i < 8; ++i) {
+        const RowSeen& row = rows[i];
+        EXPECT_PRED_FORMAT2(SameFloat, row.y, RowY(i, 0)) << row.label;
         const auto marks = MarksOf(list, row.y);
         ASSERT_EQ(marks.size(), 2u) << row.label;
-        ExpectMark(*marks[0], "hud_corner", 0.1f, row.y + 0.0155f, 0.01f, 0.01f * kAspect, -45.0f, row.alpha);
-        ExpectMark(*marks[1], "hud_corner", 0.275f, row.y + 0.0155f, -0.01f, 0.01f * kAspect, -45.0f,
+        ExpectMark(*marks[0], "hud_corner", 0.1f, TwoWayMarkY(RowY(i, 0)), 0.01f, 0.01f * kAspect, -45.0f,
                    row.alpha);
-        EXPECT_EQ(FindText(list, row.label)->style.scaleX, 0.3f);
-        EXPECT_NEAR(FindText(list, row.label)->x, 0.13f, kPosition);
+        ExpectMark(*marks[1], "hud_corner", 0.275f, TwoWayMarkY(RowY(i, 0)), -0.01f, 0.01f * kAspect, -45.0f,
+                   row.alpha);
+        EXPECT_PRED_FORMAT2(SameFloat, FindText(list, row.label)->style.scaleX, 0.3f);
+        EXPECT_PRED_FORMAT2(SameFloat, FindText(list, row.label)->x, 0.13f);
     }
 
     session.Execute(Tap(kSelect) + Frames(1));
@@ -147,14 +155,14 @@ TEST(ItemList, DoorsAndWindowsShowCornersAndTheFocusedOneArrows) {
     rows = Rows(list);
     auto marks = MarksOf(list, rows[0].y);
     ASSERT_EQ(marks.size(), 2u);
-    ExpectMark(*marks[0], "hudarrow", 0.1f, rows[0].y + 0.0155f, 0.01f, 0.015f * kAspect, -90.0f, 200);
-    ExpectMark(*marks[1], "hudarrow", 0.275f, rows[0].y + 0.0155f, -0.01f, 0.015f * kAspect, -90.0f, 200);
+    ExpectMark(*marks[0], "hudarrow", 0.1f, TwoWayMarkY(RowY(0, 0)), 0.01f, 0.015f * kAspect, -90.0f, 200);
+    ExpectMark(*marks[1], "hudarrow", 0.275f, TwoWayMarkY(RowY(0, 0)), -0.01f, 0.015f * kAspect, -90.0f, 200);
     const sim::DrawnText* focused = FindText(list, "Front Left Door");
-    EXPECT_EQ(focused->style.scaleX, 0.2f);
-    EXPECT_EQ(focused->style.scaleY, 0.5f);
+    EXPECT_PRED_FORMAT2(SameFloat, focused->style.scaleX, 0.2f);
+    EXPECT_PRED_FORMAT2(SameFloat, focused->style.scaleY, 0.5f);
     EXPECT_EQ(menu_reading::Sprites(list, "hudarrow").size(), 2u) << "only the focused row";
     EXPECT_EQ(menu_reading::Sprites(list, "hud_corner").size(), 14u);
-    EXPECT_EQ(FindText(list, "Front Right Door")->style.scaleX, 0.3f);
+    EXPECT_PRED_FORMAT2(SameFloat, FindText(list, "Front Right Door")->style.scaleX, 0.3f);
     EXPECT_TRUE(session.ok()) << session.error();
 }
 
@@ -194,10 +202,10 @@ TEST(ItemList, AnUnfinishedTabShowsItsCaptionAtTheMenuAlpha) {
         const sim::DrawnText* caption = FindText(list, "In Development");
         ASSERT_NE(caption, nullptr);
         EXPECT_EQ(Alpha(*caption), alpha);
-        EXPECT_NEAR(caption->x, 0.19f, kPosition);
-        EXPECT_NEAR(caption->y, 0.5f, kPosition);
-        EXPECT_EQ(caption->style.scaleX, 0.6f);
-        EXPECT_EQ(caption->style.scaleY, 0.8f);
+        EXPECT_PRED_FORMAT2(SameFloat, caption->x, 0.19f);
+        EXPECT_PRED_FORMAT2(SameFloat, caption->y, 0.5f);
+        EXPECT_PRED_FORMAT2(SameFloat, caption->style.scaleX, 0.6f);
+        EXPECT_PRED_FORMAT2(SameFloat, caption->style.scaleY, 0.8f);
         EXPECT_EQ(caption->style.centre, 1);
         EXPECT_EQ(caption->style.proportional, 1);
         const auto icon = menu_reading::Sprites(list, "targetlost");
@@ -214,7 +222,7 @@ TEST(ItemList, AWrapToTheFirstDoorGlidesBackFromAbove) {
     const std::vector<RowSeen> rows = Rows(ListPart(session.world().lastFrameDrawList()));
     ASSERT_EQ(rows.size(), 8u);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_NEAR(rows[i].y, 0.05f + 0.05f * static_cast<float>(i), kPosition) << rows[i].label;
+        EXPECT_PRED_FORMAT2(SameFloat, rows[i].y, RowY(i, 8 * 255)) << rows[i].label;
         EXPECT_EQ(rows[i].alpha, 25 * i) << rows[i].label;
     }
     EXPECT_EQ(rows[0].label, "Front Left Door");

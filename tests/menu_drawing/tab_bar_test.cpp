@@ -15,9 +15,11 @@ namespace {
 
 using menu_reading::Alpha;
 using menu_reading::FindText;
+using menu_reading::HeadingX;
 using menu_reading::kAspect;
-using menu_reading::kPosition;
+using menu_reading::SameFloat;
 using menu_reading::Sprites;
+using menu_reading::TabLabelX;
 using menu_reading::Texts;
 using player::Frames;
 using player::kLeft;
@@ -31,11 +33,11 @@ void ExpectSprite(const sim::DrawnSprite& sprite, const char* dictionary, const 
                   float y, float width, float height, int alpha) {
     EXPECT_EQ(sprite.dictionary, dictionary);
     EXPECT_EQ(sprite.texture, texture);
-    EXPECT_NEAR(sprite.x, x, kPosition) << texture;
-    EXPECT_NEAR(sprite.y, y, kPosition) << texture;
-    EXPECT_NEAR(sprite.width, width, kPosition) << texture;
-    EXPECT_NEAR(sprite.height, height, kPosition) << texture;
-    EXPECT_EQ(sprite.heading, 0.0f) << texture;
+    EXPECT_PRED_FORMAT2(SameFloat, sprite.x, x) << texture;
+    EXPECT_PRED_FORMAT2(SameFloat, sprite.y, y) << texture;
+    EXPECT_PRED_FORMAT2(SameFloat, sprite.width, width) << texture;
+    EXPECT_PRED_FORMAT2(SameFloat, sprite.height, height) << texture;
+    EXPECT_PRED_FORMAT2(SameFloat, sprite.heading, 0.0f) << texture;
     EXPECT_EQ(sprite.colour, (std::array<int32_t, 4>{255, 255, 255, alpha})) << texture;
 }
 
@@ -65,10 +67,10 @@ TEST(TabBar, AtRestOnLights) {
     for (int i = 0; i < 9; ++i) {
         const sim::DrawnText* label = FindText(draws, kTabs[i]);
         ASSERT_NE(label, nullptr);
-        EXPECT_NEAR(label->x, 0.2f + 0.1f * static_cast<float>(i), kPosition) << kTabs[i];
-        EXPECT_NEAR(label->y, 0.28f, kPosition);
-        EXPECT_EQ(label->style.scaleX, 0.6f);
-        EXPECT_EQ(label->style.scaleY, 0.8f);
+        EXPECT_PRED_FORMAT2(SameFloat, label->x, TabLabelX(i, 0, 200)) << kTabs[i];
+        EXPECT_PRED_FORMAT2(SameFloat, label->y, 0.28f);
+        EXPECT_PRED_FORMAT2(SameFloat, label->style.scaleX, 0.6f);
+        EXPECT_PRED_FORMAT2(SameFloat, label->style.scaleY, 0.8f);
         EXPECT_EQ(label->style.centre, 1);
         EXPECT_EQ(label->style.proportional, 0);
         EXPECT_EQ(label->style.font, 2);
@@ -78,20 +80,22 @@ TEST(TabBar, AtRestOnLights) {
         const char* name;
         float x;
     };
+    // Over the first tab of their section: LIGHTS, MY CARS and MANAGE.
     for (const Heading heading :
-         {Heading{"MY CAR", 0.15f}, Heading{"MY GRAGE", 0.65f}, Heading{"OTHER", 0.85f}}) {
+         {Heading{"MY CAR", HeadingX(0, 0, 200)}, Heading{"MY GRAGE", HeadingX(5, 0, 200)},
+          Heading{"OTHER", HeadingX(7, 0, 200)}}) {
         const sim::DrawnText* text = FindText(draws, heading.name);
         ASSERT_NE(text, nullptr) << heading.name;
-        EXPECT_NEAR(text->x, heading.x, kPosition) << heading.name;
-        EXPECT_NEAR(text->y, 0.144f, kPosition);
-        EXPECT_EQ(text->style.scaleX, 0.3f);
-        EXPECT_EQ(text->style.scaleY, 0.5f);
+        EXPECT_PRED_FORMAT2(SameFloat, text->x, heading.x) << heading.name;
+        EXPECT_PRED_FORMAT2(SameFloat, text->y, 0.144f);
+        EXPECT_PRED_FORMAT2(SameFloat, text->style.scaleX, 0.3f);
+        EXPECT_PRED_FORMAT2(SameFloat, text->style.scaleY, 0.5f);
         EXPECT_EQ(text->style.centre, 0);
         EXPECT_EQ(Alpha(*text), 200);
     }
     const auto lines = Sprites(draws, "hud_line");
     ASSERT_EQ(lines.size(), 3u);
-    const float lineX[] = {0.15f, 0.65f, 0.85f};
+    const float lineX[] = {HeadingX(0, 0, 200), HeadingX(5, 0, 200), HeadingX(7, 0, 200)};
     for (std::size_t j = 0; j < lines.size(); ++j) {
         ExpectSprite(*lines[j], "helicopterhud", "hud_line", lineX[j], 0.304f, 0.001f, 0.1f * kAspect, 200);
     }
@@ -104,8 +108,8 @@ TEST(TabBar, EveryTextIsWhiteWithItsShadowAndEdge) {
         EXPECT_EQ(text->style.colour[0], 255);
         EXPECT_EQ(text->style.colour[1], 255);
         EXPECT_EQ(text->style.colour[2], 255);
-        EXPECT_EQ(text->style.wrapStart, 0.0f);
-        EXPECT_EQ(text->style.wrapEnd, 1.0f);
+        EXPECT_PRED_FORMAT2(SameFloat, text->style.wrapStart, 0.0f);
+        EXPECT_PRED_FORMAT2(SameFloat, text->style.wrapEnd, 1.0f);
         EXPECT_EQ(text->style.dropShadow, (std::array<int32_t, 5>{15, 15, 0, 0, 0})) << text->text;
         EXPECT_EQ(text->style.edge, (std::array<int32_t, 5>{5, 0, 0, 0, 255})) << text->text;
     }
@@ -152,15 +156,46 @@ TEST(TabBar, LabelsAndHeadingsSlideWithTheOpacity) {
     ASSERT_TRUE(RunUntilDrawnAt(session, 100));
     const sim::DrawList& draws = session.world().lastFrameDrawList();
     // At alpha 100 the slide is a quarter screen to the right.
-    EXPECT_NEAR(FindText(draws, "LIGHTS")->x, 0.45f, kPosition);
-    EXPECT_NEAR(FindText(draws, "SETTINGS")->x, 1.25f, kPosition);
-    EXPECT_NEAR(FindText(draws, "MY GRAGE")->x, 0.9f, kPosition);
-    EXPECT_NEAR(Sprites(draws, "hud_line")[1]->x, 0.9f, kPosition);
+    EXPECT_PRED_FORMAT2(SameFloat, menu_reading::Slide(100), 0.25f);
+    EXPECT_PRED_FORMAT2(SameFloat, FindText(draws, "LIGHTS")->x, TabLabelX(0, 0, 100));
+    EXPECT_PRED_FORMAT2(SameFloat, FindText(draws, "SETTINGS")->x, TabLabelX(8, 0, 100));
+    EXPECT_PRED_FORMAT2(SameFloat, FindText(draws, "MY GRAGE")->x, HeadingX(5, 0, 100));
+    EXPECT_PRED_FORMAT2(SameFloat, Sprites(draws, "hud_line")[1]->x, HeadingX(5, 0, 100));
     EXPECT_EQ(Alpha(*FindText(draws, "LIGHTS")), 100);
     // Bands and marker stay.
     const auto sprites = Sprites(draws);
     ExpectSprite(*sprites[0], "mphud", "missionpassedgradient", 0.5f, 0.3f, 1.0f, 0.22f, 100);
     ExpectSprite(*sprites[2], "helicopterhud", "hud_lock", 0.2f, 0.3f, 0.1f, 0.1f * kAspect, 100);
+}
+
+TEST(TabBar, EveryLabelAndHeadingGlidesInFrameByFrame) {
+    sim::Session session;
+    session.Execute(player::kAtTheWheel + player::kOpenMenu + Frames(1));
+    std::vector<int> alphas;
+    for (int frame = 0; frame < 22; ++frame) {
+        session.Execute(Frames(1));
+        const sim::DrawList& draws = session.world().lastFrameDrawList();
+        const int alpha = menu_reading::MenuAlpha(draws).value_or(-1);
+        alphas.push_back(alpha);
+        for (int i = 0; i < 9; ++i) {
+            const sim::DrawnText* label = FindText(draws, kTabs[i]);
+            ASSERT_NE(label, nullptr) << kTabs[i] << " at " << alpha;
+            EXPECT_PRED_FORMAT2(SameFloat, label->x, TabLabelX(i, 0, alpha)) << kTabs[i] << " at " << alpha;
+        }
+        const auto lines = Sprites(draws, "hud_line");
+        ASSERT_EQ(lines.size(), 3u);
+        const int firstTabs[] = {0, 5, 7};
+        const char* const headings[] = {"MY CAR", "MY GRAGE", "OTHER"};
+        for (int j = 0; j < 3; ++j) {
+            const float x = HeadingX(firstTabs[j], 0, alpha);
+            EXPECT_PRED_FORMAT2(SameFloat, FindText(draws, headings[j])->x, x)
+                << headings[j] << " at " << alpha;
+            EXPECT_PRED_FORMAT2(SameFloat, lines[j]->x, x) << headings[j] << " at " << alpha;
+        }
+    }
+    // A fifth of the way to 200 in each frame, truncated, then the snap.
+    EXPECT_EQ(alphas, (std::vector<int>{40,  72,  97,  117, 133, 146, 156, 164, 171, 176, 180,
+                                        184, 187, 189, 191, 192, 193, 194, 195, 196, 200, 200}));
 }
 
 TEST(TabBar, OneFrameAfterMovingRight) {
@@ -170,8 +205,8 @@ TEST(TabBar, OneFrameAfterMovingRight) {
     // The strip stands a fifth of the way (51 of 255) toward DOORS.
     EXPECT_EQ(Alpha(*FindText(draws, "LIGHTS")), 196);
     EXPECT_EQ(Alpha(*FindText(draws, "DOORS")), 184);
-    EXPECT_NEAR(FindText(draws, "LIGHTS")->x, 0.18f, kPosition);
-    EXPECT_NEAR(FindText(draws, "DOORS")->x, 0.28f, kPosition);
+    EXPECT_PRED_FORMAT2(SameFloat, FindText(draws, "LIGHTS")->x, TabLabelX(0, 51, 200));
+    EXPECT_PRED_FORMAT2(SameFloat, FindText(draws, "DOORS")->x, TabLabelX(1, 51, 200));
 }
 
 // The strip's position, frame by frame, in 1/255 of a tab.
@@ -204,12 +239,22 @@ TEST(TabBar, ScrollsBackAcrossAllTabsAfterAWrap) {
     EXPECT_EQ(scrolls[31], 0);
 }
 
-TEST(TabBar, TheMarkerAndLinesFollowTheScreenShape) {
-    const auto run = sim::RunScenarioText("screen 1280 1024\n" + player::MenuShown());
+// The shape the game's resolution query answers, not the display's: the game
+// answers 1280 x 720 on every display, so on a 5:4 one the marker is not square.
+TEST(TabBar, TheMarkerAndLinesFollowTheScreenShapeTheGameReports) {
+    const auto run = sim::RunScenarioText("resolution 1280 1024\n" + player::MenuShown());
     ASSERT_TRUE(run.ok()) << run.Report();
     const sim::DrawList& draws = run.world().lastFrameDrawList();
-    EXPECT_NEAR(Sprites(draws, "hud_lock")[0]->height, 0.125f, kPosition);
-    EXPECT_NEAR(Sprites(draws, "hud_line")[0]->height, 0.125f, kPosition);
+    const float aspect = 1280.0f / 1024.0f;
+    EXPECT_PRED_FORMAT2(SameFloat, Sprites(draws, "hud_lock")[0]->height, 0.1f * aspect);
+    EXPECT_PRED_FORMAT2(SameFloat, Sprites(draws, "hud_line")[0]->height, 0.1f * aspect);
+
+    const auto display = sim::RunScenarioText("screen 1280 1024\n" + player::MenuShown());
+    ASSERT_TRUE(display.ok()) << display.Report();
+    EXPECT_EQ(display.trace().CallsIn(2, "GetScreenResolution").at(0)->Describe(),
+              "GetScreenResolution(1280, 720)");
+    EXPECT_PRED_FORMAT2(SameFloat, Sprites(display.world().lastFrameDrawList(), "hud_lock")[0]->height,
+                        0.1f * (1280.0f / 720.0f));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "sim/render/text.h"
 
+#include <algorithm>
+
 namespace {
 
 using probe::Difference;
@@ -16,8 +18,7 @@ probe::Ink InkOf(const sim::DrawnText& text, int width = probe::kWidth, int heig
 TEST(TextPictures, ALeftTextStartsAtItsXAndHangsFromItsY) {
     const probe::Ink ink = InkOf(Text("Neon Left", 0.4f, 0.5f, 0.3f, 0.5f, 0));
     ASSERT_GT(ink.count, 0);
-    // The outline reaches a pixel or two past the glyphs.
-    EXPECT_NEAR(ink.left, 0.4 * probe::kWidth, 4);
+    EXPECT_NEAR(ink.left, 0.4 * probe::kWidth, 3);
     EXPECT_GE(ink.top, 0.5 * probe::kHeight - 2);
     EXPECT_LT(ink.bottom, 0.55 * probe::kHeight);
 }
@@ -30,13 +31,13 @@ TEST(TextPictures, ACentredTextIsCentredOnItsX) {
 
 TEST(TextPictures, TheSizeFollowsTheVerticalScaleAndTheScreenHeight) {
     // Capitals are about 0.73 of the em square, and the em square is
-    // scaleY * 0.05 of the screen height (plus the outline).
+    // scaleY * 0.05 of the screen height.
     const auto capHeight = [](float scaleY, int height) {
         return InkOf(Text("HHHH", 0.3f, 0.3f, 0.5f, scaleY, 0), height * 16 / 9, height).height();
     };
-    EXPECT_NEAR(capHeight(0.5f, 1080), 0.73 * 0.5 * sim::render::kEmPerScale * 1080 + 4, 3);
-    EXPECT_NEAR(capHeight(1.0f, 1080), 2 * capHeight(0.5f, 1080) - 4, 4);
-    EXPECT_NEAR(capHeight(0.5f, 2160), 2 * capHeight(0.5f, 1080) - 4, 4);
+    EXPECT_NEAR(capHeight(0.5f, 1080), 0.73 * 0.5 * sim::render::kEmPerScale * 1080, 2);
+    EXPECT_NEAR(capHeight(1.0f, 1080), 2 * capHeight(0.5f, 1080), 3);
+    EXPECT_NEAR(capHeight(0.5f, 2160), 2 * capHeight(0.5f, 1080), 3);
 }
 
 TEST(TextPictures, TheHorizontalScaleNarrowsTheGlyphs) {
@@ -56,26 +57,53 @@ TEST(TextPictures, AlphaFadesTheTextAndZeroHidesIt) {
     EXPECT_EQ(InkOf(text).count, 0);
 }
 
-TEST(TextPictures, TheEdgeOutlinesTheGlyphsInItsColour) {
-    // White text on the grey road: with the edge, the picture has pixels darker
-    // than the road around the letters; without it (and its shadow) it has none.
-    sim::DrawnText text = Text("WINDOWS", 0.5f, 0.7f, 0.6f, 0.8f, 1);
-    const sim::render::Image edged = probe::Render({text});
-    text.style.edgeSet = false;
-    text.style.dropShadowSet = false;
-    const sim::render::Image plain = probe::Render({text});
+// White text on the grey road: the pixels darker than the road around the letters.
+probe::Ink Darkened(const sim::DrawnText& text) {
+    const sim::render::Image picture = probe::Render({text});
     const sim::render::Image road = probe::Render({});
-    const auto darkened = [&](const sim::render::Image& picture) {
-        int count = 0;
-        for (int y = 740; y < 830; ++y) {
-            for (int x = 800; x < 1120; ++x) {
-                count += probe::Brightness(picture.At(x, y)) + 20 < probe::Brightness(road.At(x, y)) ? 1 : 0;
+    probe::Ink ink;
+    for (int y = 700; y < 880; ++y) {
+        for (int x = 760; x < 1160; ++x) {
+            if (probe::Brightness(picture.At(x, y)) + 20 < probe::Brightness(road.At(x, y))) {
+                ++ink.count;
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
             }
         }
-        return count;
-    };
-    EXPECT_EQ(darkened(plain), 0);
-    EXPECT_GT(darkened(edged), 300);
+    }
+    return ink;
+}
+
+TEST(TextPictures, TheMenusTextsHaveNeitherEdgeNorShadow) {
+    // The menus ask for an edge of 5 in black (the game draws no edge) and a shadow
+    // 15 pixels away whose alpha is 0 (the game draws it clear).
+    const sim::DrawnText menu = Text("WINDOWS", 0.5f, 0.7f, 0.6f, 0.8f, 1);
+    ASSERT_TRUE(menu.style.edgeSet);
+    ASSERT_TRUE(menu.style.dropShadowSet);
+    EXPECT_EQ(Darkened(menu).count, 0);
+    sim::DrawnText plain = menu;
+    plain.style.edgeSet = false;
+    plain.style.dropShadowSet = false;
+    EXPECT_EQ(Difference(probe::Render({menu}), probe::Render({plain})).count, 0);
+}
+
+TEST(TextPictures, AShadowFallsItsDistanceInPixelsOfA720LineScreenInItsColour) {
+    sim::DrawnText text = Text("WINDOWS", 0.5f, 0.7f, 0.6f, 0.8f, 1);
+    text.style.edgeSet = false;
+    text.style.dropShadow = {6, 0, 0, 0, 255};
+    const probe::Ink near = Darkened(text);
+    text.style.dropShadow = {12, 0, 0, 0, 255};
+    const probe::Ink far = Darkened(text);
+    ASSERT_GT(near.count, 300);
+    // 6 more pixels of a 720-line screen are 9 on this 1080-line picture, down and right.
+    EXPECT_NEAR(far.right - near.right, 9, 1);
+    EXPECT_NEAR(far.bottom - near.bottom, 9, 1);
+    text.style.dropShadow = {12, 0, 0, 0, 0};
+    EXPECT_EQ(Darkened(text).count, 0) << "a clear shadow";
+    text.style.dropShadow = {12, 255, 255, 255, 255};
+    EXPECT_EQ(Darkened(text).count, 0) << "a white shadow darkens nothing";
 }
 
 TEST(TextPictures, ALongTextWrapsAtTheWrapEnd) {

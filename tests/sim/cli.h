@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -111,13 +112,51 @@ struct Launch {
     // Called with the child's pid while it runs (to signal it); the run is then
     // awaited.
     std::function<void(pid_t)> whileRunning;
+    // A run still going after this long is killed and fails the test: a test that
+    // goes wrong half-way (a signal that does nothing, an assertion that returns
+    // before the signal is sent) ends instead of waiting for a long run.
+    std::chrono::seconds deadline{120};
+    // Runs as this user (the test must be root to choose another): -1 the test's own.
+    int uid = -1;
 };
+
+// What the child starts from, whatever the test process inherited: every signal
+// at its default and none blocked (a test binary started from a shell's
+// background job inherits SIGINT and SIGQUIT ignored, and an ignored signal stays
+// ignored across exec).
+inline void DefaultSignals() {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP) {
+            ::signal(signal, SIG_DFL);
+        }
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Waits for CHILD until DEADLINE, then kills it (and says so in the test).
+inline int AwaitWithin(pid_t child, std::chrono::seconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    int wstatus = 0;
+    while (waitpid(child, &wstatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(child, SIGKILL);
+            waitpid(child, &wstatus, 0);
+            ADD_FAILURE() << "the run did not end within " << deadline.count() << " s and was killed";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return wstatus;
+}
 
 inline Outcome Run(const Folder& folder, const Launch& launch) {
     const fs::path outFile = folder.temporary().parent_path() / ".cli-stdout";
     const fs::path errFile = folder.temporary().parent_path() / ".cli-stderr";
     const pid_t child = fork();
     if (child == 0) {
+        DefaultSignals();
         if (chdir(folder.path().c_str()) != 0) {
             _exit(120);
         }
@@ -141,6 +180,11 @@ inline Outcome Run(const Folder& folder, const Launch& launch) {
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(launch.fileSizeLimit);
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (launch.uid >= 0 && static_cast<uid_t>(launch.uid) != geteuid() &&
+            (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(launch.uid)) != 0 ||
+             setuid(static_cast<uid_t>(launch.uid)) != 0)) {
+            _exit(121);
+        }
         std::vector<char*> argv;
         const std::string program = VELMARIN_SIM_PATH;
         argv.push_back(const_cast<char*>(program.c_str()));
@@ -154,8 +198,7 @@ inline Outcome Run(const Folder& folder, const Launch& launch) {
     if (launch.whileRunning) {
         launch.whileRunning(child);
     }
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
+    const int wstatus = AwaitWithin(child, launch.deadline);
     Outcome outcome;
     if (WIFEXITED(wstatus)) {
         outcome.status = WEXITSTATUS(wstatus);

@@ -172,6 +172,20 @@ TEST(Scenario, MistakesInTheScenarioStopIt) {
                   "scenario:2: frame 5 has not run (the run is at frame 1)"},
              Case{"vehicle a\nexpect a door 9 open\n", "scenario:2: door index must be 0 to 7"},
              Case{"expect feed \"open\n", "scenario:1: a quoted word is not closed"},
+             Case{"vehicle car\nset car siren on\n",
+                  "scenario:2: car has no siren (vehicle car siren fits one)"},
+             Case{"vehicle car siren\nset car searchlight on\n",
+                  "scenario:2: car has no search light (vehicle car searchlight fits one)"},
+             Case{"vehicle car searchlight\ntime 6:00\nset car searchlight on\n",
+                  "scenario:3: a search light lights only at night (time 20:00 to 5:59)"},
+             Case{"time 24:00\n", "scenario:1: the time of day is HH:MM from 0:00 to 23:59, not 24:00"},
+             Case{"time 7:5\n", "scenario:1: the time of day is HH:MM from 0:00 to 23:59, not 7:5"},
+             Case{"time 7\n", "scenario:1: the time of day is HH:MM from 0:00 to 23:59, not 7"},
+             Case{"time -1:00\n", "scenario:1: the time of day is HH:MM from 0:00 to 23:59, not -1:00"},
+             Case{"feed-lifetime 0\n",
+                  "scenario:1: the lifetime is a number of frames from 1 up or never, not 0"},
+             Case{"feed-lifetime -2\n",
+                  "scenario:1: the lifetime is a number of frames from 1 up or never, not -2"},
          }) {
         const auto run = probe::Run(c.text);
         EXPECT_EQ(run.error, c.error) << c.text;
@@ -198,6 +212,21 @@ TEST(Scenario, TheStoryTellsInputsAndChanges) {
                             "frame    2  car: engine on", "frame    3  car: window 2 down",
                             "frame    4  input: control 300 reads 9",
                             "frame    4  notification 1 posted: \"Probe \\\"says\\\" hi\""));
+}
+
+TEST(Scenario, TheStoryTellsWhenTheFeedLetsANotificationGo) {
+    const auto run = probe::Run("feed-lifetime 3\nrun 1\n" + probe::Do(probe::kPostNotification) +
+                                "run 1\naxis 300 127\nrun 1\n");
+    ASSERT_TRUE(run.ok()) << run.Report();
+    EXPECT_THAT(run.story(), ElementsAre("frame    2  input: control 300 reads 9",
+                                         "frame    2  notification 1 posted: \"Probe \\\"says\\\" hi\"",
+                                         "frame    3  input: control 300 reads 127"));
+    ASSERT_EQ(run.world().feed().size(), 1u) << "2 of the 3 frames after it";
+    const auto last = probe::Run("feed-lifetime 3\nrun 1\n" + probe::Do(probe::kPostNotification) +
+                                 "run 1\naxis 300 127\nrun 3\n");
+    EXPECT_EQ(last.story().back(),
+              "frame    5  notification 1 leaves the feed by itself: \"Probe \\\"says\\\" hi\"");
+    EXPECT_TRUE(last.world().feed().empty());
 }
 
 TEST(Scenario, RunsFromAFileAndResolvesPathsBesideIt) {

@@ -17,7 +17,7 @@ TEST(TextCommand, OtherNativesBetweenTheComponentAndTheDrawAreAllowed) {
     const auto* corner = std::get_if<sim::DrawnSprite>(&draws[0]);
     ASSERT_NE(corner, nullptr);
     EXPECT_EQ(corner->texture, "hud_corner");
-    EXPECT_FLOAT_EQ(corner->heading, -45.0f);
+    EXPECT_EQ(corner->heading, -45.0f);
     EXPECT_EQ(corner->colour[3], 200);
     EXPECT_FALSE(corner->dictionaryLoaded) << "nothing requested the dictionary";
 

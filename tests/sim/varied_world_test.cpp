@@ -231,7 +231,7 @@ TEST(VariedWorld, ANotificationNobodyCanRemoveLeavesTheFeedByItself) {
     }
     ASSERT_EQ(world.feed().size(), 1u);
     const int posted = frame - 1;
-    for (; frame < posted + sim::kUnheldNotificationFrames; ++frame) {
+    for (; frame < posted + sim::kFeedLifetimeFrames; ++frame) {
         world.BeginFrame(frame);
         world.EndFrame();
     }
@@ -300,6 +300,7 @@ TEST(VariedWorld, ThePlayerIsPulledOutOrTheVehicleReplaced) {
                 const sim::Vehicle* now = scene.world.FindVehicle(event.handle);
                 ASSERT_NE(now, nullptr);
                 EXPECT_EQ(now->name, "car");
+                EXPECT_EQ(scene.world.FindVehicleByName("car"), now) << "found by its name";
                 EXPECT_EQ(now->model, 0x504C414Eu);
                 EXPECT_EQ(now->seats.at(sim::kDriverSeat), player);
                 EXPECT_EQ(now->seats.at(0), passenger);
@@ -319,8 +320,9 @@ TEST(VariedWorld, TheVaryLineNamesWhatVaries) {
         "scenario:1: cannot vary sideways; what can vary: booleans, vehicle-zero, notifications, textures, "
         "controls, pull-out, replace");
     // Varied and then off again: the frame after "vary off" answers as the plain game.
-    auto varied = sim::RunScenarioText("vehicle car\nenter car driver\nset car siren on\nvary 2 booleans\n"
-                                       "run 200\nvary off\nrun 1\n");
+    auto varied =
+        sim::RunScenarioText("vehicle car siren\nenter car driver\nset car siren on\nvary 2 booleans\n"
+                             "run 200\nvary off\nrun 1\n");
     ASSERT_TRUE(varied.ok()) << varied.Report();
 }
 

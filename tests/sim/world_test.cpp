@@ -82,17 +82,96 @@ TEST(Engine, TheGameStartsTheEngineOfAVehicleWithADriverAtTheEndOfTheFrame) {
     EXPECT_TRUE(scene.state().engineRunning);
 }
 
-TEST(Engine, HeldOffInAFrameStaysOffOnlyWhileHeldEveryFrame) {
+TEST(Engine, HeldOffItStartsAgainOnlyWhenTheDriverAcceleratesInAFrameNotHeld) {
     Scene scene;
     std::string problem;
-    ASSERT_TRUE(scene.world.SeatPed(scene.driver, scene.car, sim::kDriverSeat, &problem));
+    ASSERT_TRUE(scene.world.SeatPed(scene.world.playerPed(), scene.car, sim::kDriverSeat, &problem));
+    scene.world.SetAccelerating(true);
     for (int i = 0; i < 3; ++i) {
         Call(scene.world, "SetVehicleEngineOn", {I(scene.car), 0, 1});
         scene.Frame();
-        EXPECT_FALSE(scene.state().engineRunning) << "frame " << i;
+        EXPECT_FALSE(scene.state().engineRunning) << "held in frame " << i;
     }
-    scene.Frame(); // not held in this frame
+    scene.world.SetAccelerating(false);
+    scene.Frame();
+    scene.Frame();
+    EXPECT_FALSE(scene.state().engineRunning) << "let go, but nobody accelerates";
+    scene.world.SetAccelerating(true);
+    scene.Frame();
     EXPECT_TRUE(scene.state().engineRunning);
+}
+
+TEST(Engine, SwitchedOffAtTheWheelItStaysOffUntilTheDriverAccelerates) {
+    Scene scene;
+    std::string problem;
+    ASSERT_TRUE(scene.world.SeatPed(scene.driver, scene.car, sim::kDriverSeat, &problem));
+    scene.Frame();
+    ASSERT_TRUE(scene.state().engineRunning) << "getting in started it";
+    Call(scene.world, "SetVehicleEngineOn", {I(scene.car), 0, 1});
+    scene.Frame();
+    scene.Frame();
+    EXPECT_FALSE(scene.state().engineRunning) << "the game does not start it by itself";
+    scene.world.SetAccelerating(true);
+    scene.Frame();
+    EXPECT_FALSE(scene.state().engineRunning) << "the player accelerates, but bob drives";
+    ASSERT_TRUE(scene.world.SeatPed(scene.driver, 0 + scene.car, 0, &problem));
+    ASSERT_TRUE(scene.world.SeatPed(scene.world.playerPed(), scene.car, sim::kDriverSeat, &problem));
+    Call(scene.world, "SetVehicleEngineOn", {I(scene.car), 0, 1});
+    scene.Frame();
+    EXPECT_FALSE(scene.state().engineRunning) << "held off in the player's first frame at the wheel";
+    scene.Frame();
+    EXPECT_TRUE(scene.state().engineRunning) << "the player accelerates";
+}
+
+TEST(BrakeLights, ForcedOnLastOnlyForTheFrameTheyAreSetIn) {
+    Scene scene;
+    Call(scene.world, "SetVehicleBrakeLights", {I(scene.car), 1});
+    EXPECT_TRUE(scene.state().brakeLightsForced);
+    scene.Frame();
+    EXPECT_TRUE(scene.state().brakeLightsForced) << "set in the frame that just ended";
+    Call(scene.world, "SetVehicleBrakeLights", {I(scene.car), 1});
+    scene.Frame();
+    EXPECT_TRUE(scene.state().brakeLightsForced) << "set again";
+    scene.Frame();
+    EXPECT_FALSE(scene.state().brakeLightsForced) << "not set in this frame";
+    Call(scene.world, "SetVehicleBrakeLights", {I(scene.car), 1});
+    Call(scene.world, "SetVehicleBrakeLights", {I(scene.car), 0});
+    EXPECT_FALSE(scene.state().brakeLightsForced);
+    scene.Frame();
+    EXPECT_FALSE(scene.state().brakeLightsForced) << "released within the frame";
+}
+
+TEST(Lights, OnlyAFittedSirenSounds) {
+    Scene scene;
+    Call(scene.world, "SetVehicleSiren", {I(scene.car), 1});
+    EXPECT_FALSE(scene.state().siren) << "an ordinary car has no siren";
+    EXPECT_EQ(Call(scene.world, "IsVehicleSirenOn", {I(scene.car)}), 0);
+    scene.world.FindVehicle(scene.car)->hasSiren = true;
+    Call(scene.world, "SetVehicleSiren", {I(scene.car), 1});
+    EXPECT_EQ(Call(scene.world, "IsVehicleSirenOn", {I(scene.car)}), 1);
+    Call(scene.world, "SetVehicleSiren", {I(scene.car), 0});
+    EXPECT_EQ(Call(scene.world, "IsVehicleSirenOn", {I(scene.car)}), 0);
+}
+
+TEST(Lights, AFittedSearchLightLightsOnlyAtNight) {
+    Scene scene;
+    EXPECT_TRUE(scene.world.IsNight()) << "21:00 at first";
+    Call(scene.world, "SetVehicleSearchlight", {I(scene.car), 1, 1});
+    EXPECT_EQ(Call(scene.world, "IsVehicleSearchlightOn", {I(scene.car)}), 0) << "none fitted";
+    scene.world.FindVehicle(scene.car)->hasSearchlight = true;
+    for (const auto& [minute, night] :
+         {std::pair{20 * 60, true}, std::pair{5 * 60 + 59, true}, std::pair{0, true},
+          std::pair{6 * 60, false}, std::pair{19 * 60 + 59, false}, std::pair{12 * 60, false}}) {
+        scene.world.SetTimeOfDay(minute);
+        Call(scene.world, "SetVehicleSearchlight", {I(scene.car), 1, 1});
+        EXPECT_EQ(Call(scene.world, "IsVehicleSearchlightOn", {I(scene.car)}), night ? 1 : 0) << minute;
+        Call(scene.world, "SetVehicleSearchlight", {I(scene.car), 0, 0});
+        EXPECT_EQ(Call(scene.world, "IsVehicleSearchlightOn", {I(scene.car)}), 0) << minute;
+    }
+    scene.world.SetTimeOfDay(23 * 60);
+    Call(scene.world, "SetVehicleSearchlight", {I(scene.car), 1, 1});
+    scene.world.SetTimeOfDay(7 * 60);
+    EXPECT_FALSE(scene.state().searchLight) << "day puts it out";
 }
 
 TEST(Engine, AnEngineStoppedWithNobodyAtTheWheelStaysOff) {
@@ -185,13 +264,17 @@ TEST(Textures, ReleasingForgetsTheDictionaryAndEachHasItsOwnDelay) {
     EXPECT_FALSE(scene.world.textureDictionaries().at("mphud").requested);
 }
 
-TEST(Screen, ResolutionIsWrittenThroughBothPointers) {
+TEST(Screen, ResolutionIs1280By720WhateverTheDisplayThroughBothPointers) {
     Scene scene;
-    int32_t size[2] = {0, 0};
-    Call(scene.world, "GetScreenResolution",
-         {S(reinterpret_cast<const char*>(&size[0])), S(reinterpret_cast<const char*>(&size[1]))});
-    EXPECT_EQ(size[0], 1920);
-    EXPECT_EQ(size[1], 1080);
+    for (const auto& [width, height] :
+         {std::pair{1920, 1080}, std::pair{1280, 1024}, std::pair{3840, 1600}}) {
+        scene.world.SetScreen(width, height);
+        int32_t size[2] = {0, 0};
+        Call(scene.world, "GetScreenResolution",
+             {S(reinterpret_cast<const char*>(&size[0])), S(reinterpret_cast<const char*>(&size[1]))});
+        EXPECT_EQ(size[0], 1280) << width;
+        EXPECT_EQ(size[1], 720) << height;
+    }
 }
 
 TEST(Text, TheStyleIsResetAfterEachDraw) {

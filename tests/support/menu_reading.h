@@ -6,7 +6,12 @@
 #include "sim/trace/trace.h"
 #include "tests/support/player.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <variant>
@@ -15,9 +20,46 @@
 namespace menu_reading {
 
 // The screen the menu lays out on is 1920 x 1080: a width in screen fractions is a
-// height times kAspect. Drawn positions are compared to within kPosition.
+// height times kAspect, the screen's width over its height in single precision.
 constexpr float kAspect = 1920.0f / 1080.0f;
-constexpr float kPosition = 1e-6f;
+
+// Drawn floats are compared bit for bit, as the trace records them (so -0 is not 0):
+// EXPECT_PRED_FORMAT2(menu_reading::SameFloat, drawn.x, expected).
+inline ::testing::AssertionResult SameFloat(const char* gotText, const char* expectedText, float got,
+                                            float expected) {
+    uint32_t gotBits = 0;
+    uint32_t expectedBits = 0;
+    std::memcpy(&gotBits, &got, sizeof got);
+    std::memcpy(&expectedBits, &expected, sizeof expected);
+    if (gotBits == expectedBits) {
+        return ::testing::AssertionSuccess();
+    }
+    char message[160];
+    std::snprintf(message, sizeof message, "%s is %.9g (0x%08X), %s is %.9g (0x%08X)", gotText,
+                  static_cast<double>(got), gotBits, expectedText, static_cast<double>(expected),
+                  expectedBits);
+    return ::testing::AssertionFailure() << message;
+}
+
+// Where the menu's layout puts things, worked out as the game is given them: in single
+// precision, each sum and product in the order the layout is written, so an expected
+// position equals the drawn one to the last bit. A scroll is in 1/255 of a slot and
+// stands at a whole slot once it has eased in; an alpha is the menu's opacity.
+inline float ScrollSlots(int scroll) { return static_cast<float>(scroll) * 0.003921569f; }
+// Tab labels and section headings glide in from the right as the menu fades in.
+inline float Slide(int alpha) { return (1.0f - static_cast<float>(alpha) * 0.005f) * 0.5f; }
+inline float TabLabelX(int tab, int scroll, int alpha) {
+    return static_cast<float>(tab) * 0.1f + 0.2f - ScrollSlots(scroll) * 0.1f + Slide(alpha);
+}
+inline float HeadingX(int firstTab, int scroll, int alpha) {
+    return static_cast<float>(firstTab) * 0.1f + 0.15f - ScrollSlots(scroll) * 0.1f + Slide(alpha);
+}
+// The top of an item's row; a toggle's box and a two-way item's marks stand a little lower.
+inline float RowY(int item, int scroll) {
+    return static_cast<float>(item) * 0.05f + 0.45f - ScrollSlots(scroll) * 0.05f;
+}
+inline float ToggleBoxY(float rowY) { return rowY + 0.0153f; }
+inline float TwoWayMarkY(float rowY) { return rowY + 0.0155f; }
 
 inline std::vector<const sim::DrawnText*> Texts(const sim::DrawList& draws) {
     std::vector<const sim::DrawnText*> out;

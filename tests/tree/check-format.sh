@@ -7,6 +7,10 @@
 set -euo pipefail
 top=$1 clang_format=$2
 cd "$top"
+if ! command -v "$clang_format" >/dev/null; then
+    echo "clang-format not found: cannot check the format (Debian: clang-format)" >&2
+    exit 1
+fi
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files -- '*.c' '*.cpp' '*.h')
 else

@@ -12,7 +12,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { basename, dirname, join } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -218,7 +218,7 @@ async function combo(page, key) {
 
 const rightIndicator = (page) => page.evaluate(() => window.velmarin.state.vehicle.rightIndicator);
 
-test('a settings file typed into the panel moves the right indicator to control 73', async () => {
+test('a settings file of a mebibyte typed into the panel moves the right indicator to control 73', async () => {
   const { page, errors } = await openPage();
   await page.locator('#view').click({ position: { x: 5, y: 5 } });
   await combo(page, 'Space'); // 76, the right indicator by default
@@ -226,7 +226,14 @@ test('a settings file typed into the panel moves the right indicator to control 
   await combo(page, 'Space');
   assert.equal(await rightIndicator(page), false);
 
-  await page.fill('#settings-text', '[Settings]\nisUsingAlternativeHandbreak=1\n');
+  // A mebibyte of comment lines first (NUL and Latin-1 among them), the key last.
+  const comments = `#${'comment '.repeat(30)}\u0000\u00e9\n`.repeat(4300);
+  assert.ok(comments.length > 1 << 20);
+  // As a paste puts it there (typing a mebibyte key by key takes minutes).
+  await page.locator('#settings-text').evaluate((box, text) => {
+    box.value = text;
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  }, `[Settings]\n${comments}isUsingAlternativeHandbreak=1\n`);
   await page.click('#settings-apply');
   await page.waitForFunction(() => window.velmarin.state?.frame > 5 && window.velmarin.state.vehicle?.name === 'car');
   await page.locator('#view').click({ position: { x: 5, y: 5 } });
@@ -272,21 +279,29 @@ test('the settings box shows the Linux checker\'s report as the player types, be
   await page.close();
 });
 
+// velmarin-sim's story without its own lines (pictures written, the verdict).
+const storyOnly = (story) => Buffer.from(story.toString('latin1').split('\n')
+  .filter((line) => !line.startsWith('velmarin-sim: ')).join('\n'), 'latin1');
+// The page's run's trace and story, byte for byte.
+const pageOutputs = async (page) => ({
+  trace: Buffer.from(await page.evaluate(() => window.velmarin.trace()), 'latin1'),
+  story: Buffer.from(await page.evaluate(() => window.velmarin.story()), 'latin1'),
+});
+
 // Plays a scenario in the page and with velmarin-sim on Linux; returns the page's run.
 async function sameRun(page, scenario) {
   const name = basename(scenario, '.scn');
   const linuxTrace = join(out, `${name}.linux.jsonl`);
-  const linuxStory = execFileSync(linuxSim, ['--trace', linuxTrace, '--pictures', join(out, 'pictures', name), scenario],
-    { encoding: 'utf8' });
-  const run = await page.evaluate((text) => window.velmarin.runScenario(text), readFileSync(scenario, 'utf8'));
-  writeFileSync(join(out, `${name}.page.jsonl`), run.trace);
-  writeFileSync(join(out, `${name}.page.story`), run.story);
-  assert.equal(run.verdict, `${run.state.frame} frames, every expectation met`, name);
-  assert.ok(run.trace === readFileSync(linuxTrace, 'utf8'), `${name}: the traces differ: see OUT/${name}.*.jsonl`);
-  // velmarin-sim adds its own lines (pictures written, the verdict) to the story.
-  const storyOnly = linuxStory.split('\n').filter((line) => line !== '' && !line.startsWith('velmarin-sim: ')).join('\n');
-  assert.equal(run.story.trimEnd(), storyOnly, name);
-  return run;
+  const linuxStory = execFileSync(linuxSim, ['--trace', linuxTrace, '--pictures', join(out, 'pictures', name), scenario]);
+  const run = await page.evaluate(([text, file]) => window.velmarin.runScenario(text, file),
+    [readFileSync(scenario, 'utf8'), basename(scenario)]);
+  const { trace, story } = await pageOutputs(page);
+  writeFileSync(join(out, `${name}.page.jsonl`), trace);
+  writeFileSync(join(out, `${name}.page.story`), story);
+  assert.equal(run.verdict, `${basename(scenario)}: ${run.state.frame} frames, every expectation met`, name);
+  assert.ok(trace.equals(readFileSync(linuxTrace)), `${name}: the traces differ: see OUT/${name}.*.jsonl`);
+  assert.ok(story.equals(storyOnly(linuxStory)), `${name}: the stories differ`);
+  return { ...run, trace };
 }
 
 test('every scenario under scenarios/ played in the page gives the Linux trace and story', async () => {
@@ -298,13 +313,132 @@ test('every scenario under scenarios/ played in the page gives the Linux trace a
     await sameRun(page, scenario);
   }
   const run = await sameRun(page, demoScenario);
-  assert.ok(run.trace.split('\n').length > 1000);
+  assert.ok(run.trace.toString().split('\n').length > 1000);
   // The download button hands over the same trace.
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-trace')]);
   assert.equal(download.suggestedFilename(), 'velmarin.trace.jsonl');
   const saved = join(out, 'demo-drive.downloaded.jsonl');
   await download.saveAs(saved);
-  assert.ok(readFileSync(saved, 'utf8') === run.trace, 'the downloaded trace is not the run\'s');
+  assert.ok(readFileSync(saved).equals(run.trace), 'the downloaded trace is not the run\'s');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// A scenario of a mebibyte and more: comment lines of every byte value but the
+// line ends (NUL and the bytes that are not UTF-8 among them), a vehicle named in
+// Latin-1, the menu opened and an item stepped to.
+function bigScenario() {
+  const line = Buffer.alloc(255);
+  for (let i = 0; i < 254; i += 1) line[i] = i === 10 || i === 13 ? 0x20 : i;
+  line[0] = 0x23; // '#'
+  line[254] = 0x0a;
+  return Buffer.concat([
+    Buffer.from('vehicle caf\xe9 kind car\nenter caf\xe9 driver\nrun 3\n', 'latin1'),
+    ...Array.from({ length: 4200 }, () => line),
+    Buffer.from('hold 99\ntap 27\nrun 1\nrelease 99\nrun 23\ntap 19\nrun 5\nexpect drawn text "Right Indicator"\n' +
+      'expect caf\xe9 engine on\n', 'latin1'),
+  ]);
+}
+
+test('a 1 MiB scenario file with NUL and Latin-1 bytes plays as velmarin-sim plays it, under its name', async () => {
+  const bytes = bigScenario();
+  assert.ok(bytes.length > 1 << 20);
+  const dir = join(out, 'big');
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(join(dir, 'big drive.scn'), bytes);
+  const linuxStory = execFileSync(resolve(linuxSim), ['--trace', 'big.linux.jsonl', 'big drive.scn'], { cwd: dir });
+  const { page, errors } = await openPage();
+  await page.setInputFiles('#scenario-file', { name: 'big drive.scn', mimeType: 'text/plain', buffer: bytes });
+  await page.waitForFunction(() => document.getElementById('scenario-text').value.length > 1000000);
+  await page.click('#scenario-run');
+  await page.waitForFunction(() => /every expectation met|stopped|failed/.test(document.getElementById('scenario-result').textContent));
+  const verdict = await page.locator('#scenario-result').textContent();
+  const frames = await frame(page);
+  assert.equal(verdict, `big drive.scn: ${frames} frames, every expectation met`);
+  for (const [button, file] of [['#download-trace', 'big.page.jsonl'], ['#download-story', 'big.page.story']]) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+    await download.saveAs(join(dir, file));
+  }
+  assert.ok(readFileSync(join(dir, 'big.page.jsonl')).equals(readFileSync(join(dir, 'big.linux.jsonl'))),
+    'the downloaded trace is not velmarin-sim\'s');
+  assert.ok(readFileSync(join(dir, 'big.page.story')).equals(storyOnly(linuxStory)),
+    'the downloaded story is not velmarin-sim\'s');
+  assert.ok(storyOnly(linuxStory).includes(Buffer.from('caf\xe9', 'latin1')));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// Replaces WebAssembly.instantiate: while window.__trapAfter is a number, the
+// module's PlaygroundExecute traps after that many calls, as an instance out of
+// memory does.
+const trappingModule = () => {
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = async (...args) => {
+    const result = await instantiate(...args);
+    const instance = result.instance ?? result;
+    if (typeof window.__trapAfter !== 'number') return result;
+    let calls = 0;
+    const execute = instance.exports.PlaygroundExecute;
+    const exports = {
+      ...instance.exports,
+      PlaygroundExecute(...callArgs) {
+        calls += 1;
+        if (calls > window.__trapAfter) throw new WebAssembly.RuntimeError('memory access out of bounds');
+        return execute(...callArgs);
+      },
+    };
+    return result.instance ? { ...result, instance: { exports } } : { exports };
+  };
+};
+
+test('a run that fails leaves no earlier verdict, and play goes on after a restart', async () => {
+  const { page, errors } = await openPage({ initScript: trappingModule });
+  const verdict = () => page.locator('#scenario-result').textContent();
+  await page.fill('#scenario-text', 'vehicle car kind car\nenter car driver\nrun 3\n');
+  await page.click('#scenario-run');
+  await page.waitForFunction(() => document.getElementById('scenario-result').textContent.includes('every expectation met'));
+  assert.equal(await verdict(), 'playground: 3 frames, every expectation met');
+  // The next run stops: its own verdict replaces the last one.
+  await page.fill('#scenario-text', 'vehicle car kind car\nrun 1\nbogus\n');
+  await page.click('#scenario-run');
+  await page.waitForFunction(() => document.getElementById('scenario-result').textContent.startsWith('stopped'));
+  assert.equal(await verdict(), 'stopped: playground:3: unknown command bogus');
+  await page.fill('#scenario-text', 'vehicle car kind car\nenter car driver\nrun 3\n');
+  await page.click('#scenario-run');
+  await page.waitForFunction(() => document.getElementById('scenario-result').textContent.includes('every expectation met'));
+  // The module traps in the scenario.
+  await page.evaluate(() => { window.__trapAfter = 0; });
+  await page.click('#scenario-run');
+  await page.waitForFunction(() => document.getElementById('scenario-result').textContent.startsWith('stopped'));
+  assert.equal(await verdict(), 'stopped: the plug-in\'s module failed: memory access out of bounds');
+  // Live play whose module traps after a few frames: the page says so and the game
+  // stands; a restart with a sound module plays on, and the counter counts again.
+  await page.evaluate(() => { window.__trapAfter = 5; });
+  await page.click('#settings-apply');
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('module failed'));
+  const stood = await page.locator('#frame').textContent();
+  await page.waitForTimeout(300);
+  assert.equal(await page.locator('#frame').textContent(), stood);
+  await page.evaluate(() => { window.__trapAfter = undefined; });
+  await page.click('#settings-apply');
+  await page.waitForFunction(() => Number(document.getElementById('frame').textContent) > 20);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a pad that reports NaN for its sticks leaves them at rest and play goes on', async () => {
+  const { page, errors } = await openPage({
+    initScript: () => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      const pad = { id: 'pad', index: 0, connected: true, mapping: 'standard', axes: [NaN, NaN, NaN, NaN], buttons, timestamp: 0 };
+      Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
+    },
+  });
+  await frames(page, 30);
+  const state = await page.evaluate(() => window.velmarin.state);
+  assert.equal(state.stopped, false, state.error);
+  const story = await page.evaluate(() => [...document.querySelectorAll('#story li')].map((li) => li.textContent));
+  assert.ok(!story.some((line) => /axis/.test(line)), story.join('\n'));
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -354,7 +488,7 @@ test('a session saved as a scenario replays to the page\'s own trace in velmarin
   await page.check('#moving');
   await frames(page, 10);
   await page.click('#pause');
-  const live = await page.evaluate(() => ({ trace: window.velmarin.trace(), story: window.velmarin.story(), frame: window.velmarin.state.frame }));
+  const live = { ...(await pageOutputs(page)), frame: await frame(page) };
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
   assert.equal(download.suggestedFilename(), 'velmarin-session.scn');
   const saved = join(out, 'saved-session.scn');
@@ -365,17 +499,18 @@ test('a session saved as a scenario replays to the page\'s own trace in velmarin
     assert.ok(text.split('\n').includes(line), `the saved session lacks "${line}":\n${text}`);
   }
   assert.ok(text.split('\n').some((line) => /^(tap|hold) 27$/.test(line)), 'the arrow up is not in the session');
-  assert.ok(live.story.includes('Interior Light') && live.story.includes('menu: opens'), live.story);
+  assert.ok(live.story.includes('Interior Light') && live.story.includes('menu: opens'), live.story.toString());
 
   const simTrace = join(out, 'saved-session.linux.jsonl');
   execFileSync(linuxSim, ['--quiet', '--trace', simTrace, saved]);
-  assert.ok(readFileSync(simTrace, 'utf8') === live.trace, 'velmarin-sim\'s replay differs: see OUT/saved-session.*');
-  const replay = await page.evaluate((scenario) => window.velmarin.runScenario(scenario), text);
-  writeFileSync(join(out, 'saved-session.page.jsonl'), replay.trace);
   writeFileSync(join(out, 'saved-session.live.jsonl'), live.trace);
+  assert.ok(readFileSync(simTrace).equals(live.trace), 'velmarin-sim\'s replay differs: see OUT/saved-session.*');
+  const replay = await page.evaluate((scenario) => window.velmarin.runScenario(scenario, 'velmarin-session.scn'), text);
+  const replayed = await pageOutputs(page);
+  writeFileSync(join(out, 'saved-session.page.jsonl'), replayed.trace);
   assert.equal(replay.state.frame, live.frame);
-  assert.ok(replay.trace === live.trace, 'the page\'s replay differs: see OUT/saved-session.*');
-  assert.equal(replay.story, live.story);
+  assert.ok(replayed.trace.equals(live.trace), 'the page\'s replay differs: see OUT/saved-session.*');
+  assert.ok(replayed.story.equals(live.story), 'the page\'s replay tells another story');
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -12,6 +12,10 @@ const KEY_CODES = {
 };
 // Not a game default: the modifier's binding is the mouse wheel, which cannot be held.
 export const MODIFIER_KEYS = ['ShiftLeft', 'ShiftRight'];
+// The accelerator, which the plug-in does not read but which starts an engine that
+// is off (the scenario line `accelerate`): W, or the right trigger.
+export const ACCELERATOR_KEYS = ['KeyW'];
+const ACCELERATOR_BUTTON = 7;
 const MODIFIER_CONTROL = 99;
 const DEAD_ZONE = 0.15; // a stick this near the centre is at rest (127)
 const PRESS = 0.5;      // past this a stick direction counts as pressed
@@ -39,6 +43,7 @@ export class Input {
     this.pressedSince = new Set(); // went down since the last frame (a press between two frames is a tap)
     this.down = new Set();         // as the game saw them in the last frame
     this.values = new Map();
+    this.accelerating = false;     // as the game saw it in the last frame
     this.keyControls = new Map();
     for (const row of table) {
       for (const code of codesOf(row.keyboard)) {
@@ -51,7 +56,7 @@ export class Input {
   }
 
   // Key codes this input takes (the page keeps them from scrolling the page).
-  takes(code) { return this.keyControls.has(code); }
+  takes(code) { return this.keyControls.has(code) || ACCELERATOR_KEYS.includes(code); }
 
   keyDown(code) {
     if (!this.keysDown.has(code)) {
@@ -92,7 +97,9 @@ export class Input {
         if (row.padKind === 'button') {
           pressed = Boolean(pad.buttons[row.padIndex]?.pressed);
         } else {
-          const axis = pad.axes[row.padIndex] ?? 0;
+          // A pad may report NaN (or nothing) for an axis it lost: the stick is at rest.
+          const reading = pad.axes[row.padIndex];
+          const axis = Number.isFinite(reading) ? reading : 0;
           // 63 steers left, 64 right: each reads its own half of the stick's travel.
           const toward = row.padKind === 'axis-negative' || (row.padKind === 'axis-whole' && row.control === 63)
             ? -axis : axis;
@@ -121,8 +128,12 @@ export class Input {
 
   // The scenario lines that bring the game's controls to the state of the input.
   frameLines() {
-    const { down, values } = this.read();
+    const { down, values, pad } = this.read();
     const lines = [];
+    const accelerating = ACCELERATOR_KEYS.some((code) => this.keysDown.has(code)) ||
+      Boolean(pad?.buttons[ACCELERATOR_BUTTON]?.pressed);
+    if (accelerating !== this.accelerating) lines.push(accelerating ? 'accelerate' : 'accelerate off');
+    this.accelerating = accelerating;
     for (const control of down) {
       if (!this.down.has(control)) lines.push(`hold ${control}`);
     }
@@ -146,6 +157,7 @@ export class Input {
   reset() {
     this.down = new Set();
     this.values = new Map();
+    this.accelerating = false;
     this.pressedSince.clear();
   }
 }

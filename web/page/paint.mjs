@@ -1,6 +1,6 @@
 // Paints a frame's paint primitives on a canvas, as the PNG pictures paint them
 // with cairo: the module lays them out (sizes in pixels of this canvas, the em
-// square, the wrap room, edge and shadow), this file only draws them. Textures
+// square, the wrap room and the shadow), this file only draws them. Textures
 // are the pictures' own stand-ins, written as PNG files by velmarin-textures.
 
 const FONT = '"DejaVu Sans"';
@@ -175,7 +175,7 @@ export class Painter {
   // A text is drawn once into a small canvas of its own and laid on from there, at
   // the whole pixel nearest its place, in every frame it looks the same wherever it
   // stands (the menu at rest draws the same texts again and again, and its tab bar
-  // slides them while it fades): fading it as one layer, so that shadow, edge and
+  // slides them while it fades): fading it as one layer, so that shadow and
   // fill do not show through each other, is then a single drawImage with the text's
   // alpha.
   text(item) {
@@ -183,7 +183,7 @@ export class Painter {
       return;
     }
     const key = JSON.stringify([item.text, item.emWidth, item.emHeight, item.centre, item.room, item.fill.slice(0, 3),
-      item.shadow, item.shadowOffset, item.shadowColour, item.edgeWidth, item.edge]);
+      item.shadow, item.shadowOffset, item.shadowColour]);
     let layer = this.texts.get(key);
     if (layer) {
       this.texts.delete(key); // most recently used last
@@ -212,7 +212,7 @@ export class Painter {
       const w = width(line);
       return { line, left: x - (item.centre ? w / 2 : 0), baseline: y + ascent + i * height, w };
     });
-    const margin = height * 0.5 + item.shadowOffset + item.edgeWidth;
+    const margin = height * 0.5 + item.shadowOffset;
     const box = {
       x: Math.floor(Math.min(...placed.map((p) => p.left)) - margin),
       y: Math.floor(y - margin),
@@ -231,12 +231,6 @@ export class Painter {
     if (item.shadow) {
       target.fillStyle = rgba(item.shadowColour);
       pass(item.shadowOffset, (line) => target.fillText(line, 0, 0));
-    }
-    if (item.edgeWidth > 0) {
-      target.lineWidth = item.edgeWidth / squeeze;
-      target.lineJoin = 'round';
-      target.strokeStyle = rgba(item.edge);
-      pass(0, (line) => target.strokeText(line, 0, 0));
     }
     target.fillStyle = rgba(item.fill, 1);
     pass(0, (line) => target.fillText(line, 0, 0));

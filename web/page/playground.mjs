@@ -1,7 +1,7 @@
 // The playground: the plug-in and the stand-in game in WebAssembly, one frame per
 // game frame, painted on the canvas; the player's input and choices become
 // scenario lines. window.velmarin holds what the tests (and a curious player's
-// console) can use: runScenario, paintOn, benchmark, state.
+// console) can use: runScenario, paintOn, benchmark, state, trace, story.
 import { Input } from './input.mjs';
 import { Pad } from './pad.mjs';
 import { Painter, loadTextures } from './paint.mjs';
@@ -15,32 +15,74 @@ const STORY_SHOWN = 400; // lines kept on the page; the download has them all
 const wasm = WebAssembly.compileStreaming(fetch('velmarin-playground.wasm'));
 const { default: createVelmarin } = await import('./velmarin-playground.mjs');
 
-// A fresh instance of the module: a fresh plug-in, as at a game's start.
+const utf8 = new TextEncoder();
+// A text as the bytes the module takes: a string typed into the page as UTF-8, a
+// file's bytes as they are.
+const bytesOf = (text) => (typeof text === 'string' ? utf8.encode(text) : text);
+
+// A fresh instance of the module: a fresh plug-in, as at a game's start. A
+// scenario's trace and story come out of it as they are written, and are kept
+// here as blobs (the browser may keep them out of memory), never whole in the
+// module or in one string.
 async function newRun(settings, { scenario = false } = {}) {
   const compiled = await wasm;
+  const outputs = { parts: [[], []], bytes: [0, 0], storyTail: new Uint8Array(0) };
   const m = await createVelmarin({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
       return {};
     },
+    onOutput(kind, view) {
+      outputs.parts[kind].push(new Blob([view]));
+      outputs.bytes[kind] += view.length;
+      if (kind === 1) { // the last 64 KiB of the story, for the page to show
+        const joined = new Uint8Array(outputs.storyTail.length + view.length);
+        joined.set(outputs.storyTail);
+        joined.set(view, outputs.storyTail.length);
+        outputs.storyTail = joined.slice(Math.max(0, joined.length - 65536));
+      }
+    },
   });
+  // Calls `call` with the bytes copied into the module's memory (pointer, length).
+  const withBytes = (bytes, call) => {
+    const at = m._malloc(Math.max(1, bytes.length));
+    m.HEAPU8.set(bytes, at);
+    try {
+      return call(at, bytes.length);
+    } finally {
+      m._free(at);
+    }
+  };
+  const replyBytes = (name) => {
+    const at = m.ccall(name, 'number', [], []);
+    return m.HEAPU8.slice(at, at + m.ccall('PlaygroundReplySize', 'number', [], []));
+  };
+  const execute = m.cwrap('PlaygroundExecute', null, ['number', 'number', 'string']);
+  const session = new SessionRecorder(settings === null ? null : bytesOf(settings));
   const state = m.cwrap('PlaygroundState', 'string', ['number', 'number', 'number']);
-  const execute = m.cwrap('PlaygroundExecute', null, ['string']);
-  const session = new SessionRecorder(settings);
   const api = {
-    execute: (lines) => { session.add(lines); execute(lines); },
+    execute: (text, source = 'playground') => {
+      session.add(text);
+      withBytes(bytesOf(text), (at, length) => execute(at, length, source));
+    },
     session: () => session.text(),
     // The state after the last frame; its paint is null when the canvas shows it
     // already, unless `whole`.
     state: (width, height, whole = false) => JSON.parse(state(width, height, whole ? 1 : 0)),
-    trace: m.cwrap('PlaygroundTrace', 'string', []),
-    story: m.cwrap('PlaygroundStory', 'string', []),
+    // The run's trace and story as velmarin-sim writes them, byte for byte.
+    traceBlob: () => (scenario ? new Blob(outputs.parts[0]) : new Blob([replyBytes('PlaygroundTrace')])),
+    storyBlob: () => (scenario ? new Blob(outputs.parts[1]) : new Blob([replyBytes('PlaygroundStory')])),
+    // The latest story lines of a scenario (the rest are in its blob).
+    storyTail: () => new TextDecoder().decode(outputs.storyTail),
     table: () => JSON.parse(m.ccall('PlaygroundControlTable', 'string', [], [])),
     benchFrames: () => JSON.parse(m.ccall('PlaygroundBenchFrames', 'string', [], [])),
-    checkSettings: (text) => JSON.parse(m.ccall('PlaygroundCheckSettings', 'string', ['string'], [text])),
+    memoryBytes: () => m.HEAPU8.length,
+    checkSettings: (text) => JSON.parse(withBytes(bytesOf(text), (at, length) =>
+      m.ccall('PlaygroundCheckSettings', 'string', ['number', 'number'], [at, length]))),
   };
-  m.ccall('PlaygroundStart', 'number', ['string', 'number', 'number'],
-    [settings ?? '', settings === null ? 0 : 1, scenario ? 1 : 0]);
+  withBytes(settings === null ? new Uint8Array(0) : bytesOf(settings), (at, length) =>
+    m.ccall('PlaygroundStart', 'number', ['number', 'number', 'number'],
+      [at, settings === null ? -1 : length, scenario ? 1 : 0]));
   return api;
 }
 
@@ -53,7 +95,10 @@ const table = run.table();
 const input = new Input(table);
 const pad = new Pad($('pad'), table, input);
 
-const live = { paused: false, rate: 60, seat: null, vehicle: null, moving: null, scenario: false, state: null };
+const live = {
+  paused: false, rate: 60, seat: null, vehicle: null, moving: null, scenario: false, state: null,
+  failed: null, // the module's failure (a trap), until a restart
+};
 let shownPaint = []; // the paint primitives on the canvas
 
 // The canvas's width on the page, measured when it changes rather than in every
@@ -149,7 +194,7 @@ function showCar(state) {
     item('siren', v.siren);
     item('search light', v.searchLight);
     item('engine', v.engine, v.engine ? 'running' : 'off');
-    item('brake lights', v.brakeLights, v.brakeLights ? 'held on' : 'normal');
+    item('brake lights', v.brakeLights, v.brakeLights ? 'forced on' : 'normal');
     item('moving', !v.stopped, v.stopped ? 'stands still' : 'moving');
   }
   rows.push(['time scale', String(state.timeScale), state.timeScale !== 1]);
@@ -164,23 +209,36 @@ function showCar(state) {
   ]));
 }
 
+// The module trapped (its memory, a fault): this run is over, and the page says so
+// until a restart starts a fresh one.
+function moduleFailed(error) {
+  live.failed = String(error?.message ?? error);
+  $('status').textContent = `The plug-in's module failed: ${live.failed}. Apply and restart starts it again.`;
+}
+
 // One game frame: the input and the player's choices, then the frame.
 function gameFrame() {
-  const lines = [...placementLines(), ...input.frameLines(), 'run 1'];
-  run.execute(`${lines.join('\n')}\n`);
-  pad.show(input.down);
-  for (const tr of document.querySelectorAll('#key-table tbody tr')) {
-    tr.classList.toggle('held', input.down.has(Number(tr.dataset.control)));
+  if (live.failed !== null) return;
+  try {
+    const lines = [...placementLines(), ...input.frameLines(), 'run 1'];
+    run.execute(`${lines.join('\n')}\n`);
+    pad.show(input.down);
+    for (const tr of document.querySelectorAll('#key-table tbody tr')) {
+      tr.classList.toggle('held', input.down.has(Number(tr.dataset.control)));
+    }
+    fitCanvas();
+    show(run.state(canvas.width, canvas.height));
+  } catch (error) {
+    moduleFailed(error);
   }
-  fitCanvas();
-  show(run.state(canvas.width, canvas.height));
 }
 
 let last = performance.now();
 let owed = 0;
 function tick(now) {
+  requestAnimationFrame(tick); // first: nothing that goes wrong in a frame stops the clock
   const interval = 1000 / live.rate;
-  if (!live.paused && !live.scenario && !live.state?.stopped) {
+  if (!live.paused && !live.scenario && !live.state?.stopped && live.failed === null) {
     owed = Math.min(owed + (now - last), interval * 4); // a hidden tab does not run a burst of frames
     while (owed >= interval) {
       owed -= interval;
@@ -188,7 +246,6 @@ function tick(now) {
     }
   }
   last = now;
-  requestAnimationFrame(tick);
 }
 
 async function restart() {
@@ -197,32 +254,61 @@ async function restart() {
   input.reset();
   live.seat = live.vehicle = live.moving = null;
   live.scenario = false;
+  live.failed = null;
   scenarioText = null;
   $('story').replaceChildren();
-  run.execute(VEHICLES);
+  try {
+    run.execute(VEHICLES);
+  } catch (error) {
+    moduleFailed(error);
+    return;
+  }
   $('status').textContent = settings === null ? 'Started without a settings file.' : 'Started with the settings file.';
 }
 
-// Plays a whole scenario in a fresh instance; its trace and story are what
-// velmarin-sim writes for it.
+// Plays a whole scenario in a fresh instance: `text` is a string (typed) or the
+// bytes of a file, named `name` in the verdict's messages as velmarin-sim names the
+// file. Its trace and story are what velmarin-sim writes for it (run.traceBlob(),
+// run.storyBlob()). The verdict box says "playing" until this run's verdict is in.
 let scenarioText = null; // the scenario last played, which is what saving the session saves then
-async function runScenario(text) {
+async function runScenario(text, name = 'playground') {
   live.scenario = true;
-  run = await newRun(null, { scenario: true });
+  scenarioText = text;
+  $('scenario-result').textContent = `playing ${name}…`;
   $('story').replaceChildren();
-  run.execute(text);
-  fitCanvas();
-  const state = run.state(canvas.width, canvas.height);
+  let state;
+  try {
+    run = await newRun(null, { scenario: true });
+    run.execute(text, name);
+    fitCanvas();
+    state = run.state(canvas.width, canvas.height);
+  } catch (error) {
+    live.failed = String(error?.message ?? error);
+    const verdict = `stopped: the plug-in's module failed: ${live.failed}`;
+    $('scenario-result').textContent = verdict;
+    $('status').textContent = 'The scenario did not finish; Apply and restart goes back to playing.';
+    return { state: null, verdict };
+  }
   show(state);
+  showStory(run.storyTail().split('\n').filter((line) => line !== ''));
   const verdict = state.error
     ? `stopped: ${state.error}`
     : state.failures.length > 0
       ? `${state.failures.length} expectation(s) failed: ${state.failures.join('; ')}`
-      : `${state.frame} frames, every expectation met`;
+      : `${name}: ${state.frame} frames, every expectation met`;
   $('scenario-result').textContent = verdict;
   $('status').textContent = 'Scenario played; Apply and restart goes back to playing.';
-  scenarioText = text;
-  return { trace: run.trace(), story: run.story(), state, verdict };
+  return { state, verdict, traceBytes: run.traceBlob().size, storyBytes: run.storyBlob().size };
+}
+
+// A run's output as one character per byte (the tests read bytes through it).
+async function binary(blob) {
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 65536) {
+    text += String.fromCharCode(...bytes.subarray(i, i + 65536));
+  }
+  return text;
 }
 
 // The time of a game frame with the menu open: plug-in, world, trace and paint,
@@ -292,8 +378,8 @@ async function benchmark(frames = 600) {
   };
 }
 
-function download(name, text) {
-  const url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+function download(name, blob) {
+  const url = URL.createObjectURL(blob);
   const a = Object.assign(document.createElement('a'), { href: url, download: name });
   document.body.append(a);
   a.click();
@@ -351,15 +437,23 @@ function showSettingsCheck() {
 }
 $('settings-text').addEventListener('input', showSettingsCheck);
 $('settings-none').addEventListener('change', showSettingsCheck);
+
+// A file chosen is played as its bytes, under its name, until the text is edited.
+let chosen = null;
 $('scenario-file').addEventListener('change', async () => {
   const file = $('scenario-file').files[0];
-  if (file) $('scenario-text').value = await file.text();
+  if (!file) return;
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  chosen = { name: file.name, bytes };
+  $('scenario-text').value = new TextDecoder().decode(bytes);
 });
-$('scenario-run').addEventListener('click', () => runScenario($('scenario-text').value));
-$('download-trace').addEventListener('click', () => download('velmarin.trace.jsonl', run.trace()));
-$('download-story').addEventListener('click', () => download('velmarin.story.txt', run.story()));
+$('scenario-text').addEventListener('input', () => { chosen = null; });
+$('scenario-run').addEventListener('click', () =>
+  (chosen ? runScenario(chosen.bytes, chosen.name) : runScenario($('scenario-text').value)));
+$('download-trace').addEventListener('click', () => download('velmarin.trace.jsonl', run.traceBlob()));
+$('download-story').addEventListener('click', () => download('velmarin.story.txt', run.storyBlob()));
 const sessionText = () => scenarioText ?? run.session();
-$('save-session').addEventListener('click', () => download('velmarin-session.scn', sessionText()));
+$('save-session').addEventListener('click', () => download('velmarin-session.scn', new Blob([sessionText()])));
 $('bench-run').addEventListener('click', async () => {
   const wasPaused = live.paused; // a game the player paused stays paused
   live.paused = true;
@@ -397,9 +491,10 @@ window.velmarin = {
   paintOn,
   benchmark,
   restart,
-  trace: () => run.trace(),
-  story: () => run.story(),
-  session: sessionText,
+  // The run's trace and story, one character per byte.
+  trace: () => binary(run.traceBlob()),
+  story: () => binary(run.storyBlob()),
+  memoryBytes: () => run.memoryBytes(),
   get state() { return live.state; },
 };
 await restart();

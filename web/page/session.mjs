@@ -3,22 +3,34 @@
 // .scn file, velmarin-sim, the Windows runner and the page itself replay it to the
 // trace the page recorded.
 
-// A settings text as `setting-raw` lines that give back its bytes exactly: the page's
-// text keeps its own line ends (a textarea gives LF), so each line carries its end
-// as an escape, and what the scenario language would read otherwise (a backslash,
-// a blank the command's own blanks would swallow, control bytes) is escaped too.
-export function settingsLines(text) {
-  const escape = (line) => line
-    .replace(/\\/g, '\\\\')
-    .replace(/[\x00-\x1f\x7f]/g, (c) => `\\x${c.charCodeAt(0).toString(16).padStart(2, '0').toUpperCase()}`)
-    .replace(/^[ \t]/, (c) => (c === ' ' ? '\\x20' : '\\x09'));
-  const pieces = text.match(/[^\n]*\n|[^\n]+$/g) ?? [];
+// A settings file's bytes as `setting-raw` lines that give them back exactly: each
+// line carries its end as an escape, and what the scenario language would read
+// otherwise (a backslash, a blank the command's own blanks would swallow, control
+// bytes and every byte from 0x7F up) is escaped too, so the file stays plain ASCII.
+export function settingsLines(bytes) {
+  const lines = [];
+  let line = '';
+  let start = true;
+  const hex = (b) => `\\x${b.toString(16).padStart(2, '0').toUpperCase()}`;
+  for (const b of bytes) {
+    if (b === 0x5c) line += '\\\\';
+    else if (start && (b === 0x20 || b === 0x09)) line += hex(b);
+    else if (b < 0x20 || b >= 0x7f) line += hex(b);
+    else line += String.fromCharCode(b);
+    start = false;
+    if (b === 0x0a) {
+      lines.push(`setting-raw ${line}`);
+      line = '';
+      start = true;
+    }
+  }
+  if (line !== '') lines.push(`setting-raw ${line}`);
   // An empty file is a file still: one line that adds nothing.
-  return pieces.length === 0 ? ['setting-raw'] : pieces.map((piece) => `setting-raw ${escape(piece)}`);
+  return lines.length === 0 ? ['setting-raw'] : lines;
 }
 
 export class SessionRecorder {
-  // `settings`: the settings file's text, or null for none.
+  // `settings`: the settings file's bytes, or null for none.
   constructor(settings) {
     this.lines = ['# A session played in the Velmarin playground.'];
     if (settings !== null) this.lines.push(...settingsLines(settings));
@@ -28,6 +40,7 @@ export class SessionRecorder {
   // Scenario text the page executed; a frame's ends in `run 1`, and a frame
   // counts into the run of frames before it when it changed nothing.
   add(text) {
+    if (typeof text !== 'string') text = new TextDecoder().decode(text);
     const lines = text.split('\n').filter((line) => line !== '');
     const frame = lines.at(-1) === 'run 1';
     const changes = frame ? lines.slice(0, -1) : lines;

@@ -17,13 +17,15 @@ const KIND_COLOURS = { notification: '#f0c24a', menu: '#4aa3f0', tab: '#c07af0',
 const wasm = WebAssembly.compileStreaming(fetch('velmarin-playground.wasm'));
 const { default: createVelmarin } = await import('./velmarin-playground.mjs');
 
-async function newModule() {
+// `onOutput(kind, bytes)`: a scenario's trace (0) and story (1) as they are written.
+async function newModule(onOutput = () => {}) {
   const compiled = await wasm;
   return createVelmarin({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
       return {};
     },
+    onOutput,
   });
 }
 
@@ -36,15 +38,20 @@ const painter = new Painter(canvas, stock);
 
 const view = { index: null, story: [], position: 0, shown: -1, showing: null, other: null, difference: null };
 
-// Plays a scenario in a fresh instance of the module: its trace and story.
-async function playScenario(text) {
-  const m = await newModule();
-  m.ccall('PlaygroundStart', 'number', ['string', 'number', 'number'], ['', 0, 1]);
-  m.ccall('PlaygroundExecute', null, ['string'], [text]);
+// Plays a scenario (its bytes) in a fresh instance of the module: its trace, as a
+// blob, and its story's lines.
+async function playScenario(bytes, name) {
+  const parts = [[], []];
+  const m = await newModule((kind, view) => parts[kind].push(new Blob([view])));
+  const at = m._malloc(Math.max(1, bytes.length));
+  m.HEAPU8.set(bytes, at);
+  m.ccall('PlaygroundStart', 'number', ['number', 'number', 'number'], [0, -1, 1]);
+  m.ccall('PlaygroundExecute', null, ['number', 'number', 'string'], [at, bytes.length, name]);
+  m._free(at);
   const state = JSON.parse(m.ccall('PlaygroundState', 'string', ['number', 'number', 'number'], [16, 9, 0]));
   return {
-    trace: m.ccall('PlaygroundTrace', 'string', [], []),
-    story: m.ccall('PlaygroundStory', 'string', [], []),
+    trace: new Blob(parts[0]),
+    story: (await new Blob(parts[1]).text()).split('\n').filter((l) => l !== ''),
     verdict: state.error ? `stopped: ${state.error}` : `${state.frame} frames`,
   };
 }
@@ -359,11 +366,10 @@ async function openCompare(first, second, story = []) {
 }
 
 // A run as a byte source and its story: a trace as it is, a scenario played here.
-async function runOf(name, text, source) {
+async function runOf(name, bytes, source) {
   if (/\.scn$/.test(name)) {
-    const played = await playScenario(await text());
-    return { source: blobSource(new Blob([played.trace]), `${name} (${played.verdict})`),
-      story: played.story.split('\n').filter((l) => l !== '') };
+    const played = await playScenario(await bytes(), name);
+    return { source: blobSource(played.trace, `${name} (${played.verdict})`), story: played.story };
   }
   return { source: await source(), story: [] };
 }
@@ -374,14 +380,15 @@ async function openFiles(files) {
   const story = files.find((f) => /\.txt$|story/.test(f.name));
   const run = files.find((f) => f !== story);
   if (!run) return null;
-  const opened = await runOf(run.name, () => run.text(), () => blobSource(run, run.name));
+  const fileBytes = (file) => async () => new Uint8Array(await file.arrayBuffer());
+  const opened = await runOf(run.name, fileBytes(run), () => blobSource(run, run.name));
   const storyLines = story ? (await story.text()).split('\n').filter((l) => l !== '') : opened.story;
   const second = $('compare-file').files[0];
   view.other = null;
   $('compare').hidden = true;
   $('calls-b-box').hidden = true;
   if (second) {
-    const other = await runOf(second.name, () => second.text(), () => blobSource(second, second.name));
+    const other = await runOf(second.name, fileBytes(second), () => blobSource(second, second.name));
     return openCompare(opened.source, other.source, storyLines);
   }
   return openRun(opened.source, storyLines);
@@ -452,7 +459,7 @@ async function openServed() {
   if (listing.length === 0) return null;
   const story = listing.find((f) => /\.txt$/.test(f.name));
   const [first, second] = await Promise.all(listing.filter((f) => f !== story).slice(0, 2).map((f) =>
-    runOf(f.name, async () => (await fetch(f.url)).text(), () => urlSource(f.url, f.name))));
+    runOf(f.name, async () => new Uint8Array(await (await fetch(f.url)).arrayBuffer()), () => urlSource(f.url, f.name))));
   const storyLines = story ? (await (await fetch(story.url)).text()).split('\n').filter((l) => l !== '') : first.story;
   if (second) {
     $('compare').hidden = false;
