@@ -76,6 +76,17 @@ std::FILE* OpenExistingForWriting(const std::filesystem::path& path) {
 // The copy itself says when the disk is full.
 bool ReserveSpace(std::FILE*, std::uintmax_t) { return true; }
 
+// Under Wine a write that meets a full disk leaves errno at ENOENT or EINVAL;
+// a folder with less room than one buffer left says what really happened.
+int WriteError(int reported, const std::filesystem::path& folder) {
+    ULARGE_INTEGER available;
+    if (reported != ENOSPC && GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) &&
+        available.QuadPart < 65536) {
+        return ENOSPC;
+    }
+    return reported;
+}
+
 bool TruncateFile(std::FILE* file, std::uintmax_t bytes) {
     return _chsize_s(_fileno(file), static_cast<long long>(bytes)) == 0;
 }

@@ -200,7 +200,7 @@ void OutputFile::Adopt(std::FILE* stream, std::string what) {
 
 void OutputFile::Failed(const char* fallback) {
     if (problem.empty()) {
-        problem = "cannot write " + name + ": " + Reason(errno, fallback);
+        problem = "cannot write " + name + ": " + Reason(WriteError(errno, target.parent_path()), fallback);
     }
 }
 

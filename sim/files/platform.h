@@ -29,6 +29,11 @@ std::FILE* OpenExistingForWriting(const std::filesystem::path& path);
 bool ReserveSpace(std::FILE* file, std::uintmax_t bytes);
 // Cuts FILE to BYTES; false with errno set.
 bool TruncateFile(std::FILE* file, std::uintmax_t bytes);
+// The errno that a failed write into a file in FOLDER means, given the one the C
+// library set: where the runtime loses the reason of a full disk (Wine's sets
+// "No such file or directory" or "Invalid argument"), the folder's free space
+// tells it again.
+int WriteError(int reported, const std::filesystem::path& folder);
 // stdout or stderr when PATH names the very file that stream writes to (the
 // shell's redirection, /dev/stdout), else nullptr.
 std::FILE* StandardStreamAt(const std::filesystem::path& path);

@@ -54,6 +54,8 @@ std::FILE* OpenExistingForWriting(const std::filesystem::path& path) {
     return file;
 }
 
+int WriteError(int reported, const std::filesystem::path&) { return reported; }
+
 bool ReserveSpace(std::FILE* file, std::uintmax_t bytes) {
     if (bytes == 0) {
         return true;

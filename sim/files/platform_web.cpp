@@ -27,6 +27,7 @@ std::FILE* OpenExistingForWriting(const std::filesystem::path& path) {
     return std::fopen(path.c_str(), "r+b");
 }
 bool ReserveSpace(std::FILE*, std::uintmax_t) { return true; }
+int WriteError(int reported, const std::filesystem::path&) { return reported; }
 bool TruncateFile(std::FILE* file, std::uintmax_t bytes) {
     return ftruncate(fileno(file), static_cast<off_t>(bytes)) == 0;
 }

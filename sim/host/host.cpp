@@ -1,5 +1,6 @@
 #include "sim/host/host.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -61,10 +62,12 @@ void Host::DropOpenCall() {
         openRecord = nullptr;
     }
     pending = nullptr; // so a call begun is never one of a stopped run
+    argCount = kNoCallOpen;
 }
 
 void Host::Fail(const std::string& message) {
     DropOpenCall();
+    quickCalls = 0;
     if (hardError.empty()) {
         hardError = "hard error in frame " + std::to_string(currentFrame) + ": " + message;
     }
@@ -105,6 +108,7 @@ void Host::BeginCall(uint64_t hash, const NativeInfo* native) {
         return;
     }
     StartCall(native, trace.Begin(currentFrame, native));
+    quickCalls = std::min(static_cast<long>(trace.RoomLeft()), kMaxCallsPerFrame - callsThisFrame);
 }
 
 void Host::RefusePush() {
@@ -117,20 +121,20 @@ void Host::RefusePush() {
     ++argCount; // counted beyond the record's room, so the count check names the real number
 }
 
-bool Host::ArgumentsFit(const NativeInfo& native) const {
-    bool fit = argCount == native.argCount && wrongBits == 0;
+bool Host::ArgumentsFit(const NativeInfo& native, int count) const {
+    bool fit = count == native.argCount && wrongBits == 0;
     for (uint32_t pointers = native.pointerSlots; pointers != 0; pointers &= pointers - 1) {
         fit &= slots[std::countr_zero(pointers)] != 0;
     }
     return fit;
 }
 
-void Host::RefuseArguments(const NativeInfo& native) {
+void Host::RefuseArguments(const NativeInfo& native, int pushed) {
     const int expected = native.argCount;
     std::string problem;
-    if (argCount != expected) {
+    if (pushed != expected) {
         problem = "takes " + std::to_string(expected) + " argument" + (expected == 1 ? "" : "s") + ", " +
-                  std::to_string(argCount) + " pushed";
+                  std::to_string(pushed) + " pushed";
     }
     for (int i = 0; i < expected && problem.empty(); ++i) {
         const uint64_t slot = slots[i];
@@ -160,23 +164,24 @@ uint64_t* Host::NativeCall() {
         return &resultSlot;
     }
     const NativeInfo& native = *pending;
+    const int pushed = argCount;
     pending = nullptr;
-    if (!ArgumentsFit(native)) [[unlikely]] {
+    argCount = kNoCallOpen;
+    if (!ArgumentsFit(native, pushed)) [[unlikely]] {
         resultSlot = kResultPoison;
-        RefuseArguments(native);
+        RefuseArguments(native, pushed);
         return &resultSlot;
     }
     // Each string read once, for the handler and the trace: its slot in the
     // record becomes its pool entry.
     CallRecord& record = *openRecord;
-    record.args.SetKinds(native.traceKinds, argCount);
+    record.args.SetKinds(native.traceKinds, pushed);
     for (uint32_t strings = native.stringSlots; strings != 0; strings &= strings - 1) {
         const int i = std::countr_zero(strings);
         slots[i] = reinterpret_cast<uintptr_t>(PoolEntry(reinterpret_cast<const char*>(slots[i])));
     }
-    const NativeArgs decoded(slots, argCount);
-    NativeContext context{world, decoded, callError};
-    int32_t result = native.handler(context);
+    callArgs = NativeArgs(slots, pushed);
+    int32_t result = native.handler(callContext);
     if (!callError.empty()) [[unlikely]] {
         resultSlot = kResultPoison;
         RefuseCall(native, callError);
@@ -190,7 +195,7 @@ uint64_t* Host::NativeCall() {
     }
     for (uint32_t outs = native.outSlots; outs != 0; outs &= outs - 1) {
         const int i = std::countr_zero(outs);
-        slots[i] = static_cast<uint32_t>(*decoded.P(i));
+        slots[i] = static_cast<uint32_t>(*callArgs.P(i));
     }
     if (native.recordsResult) {
         record.result = result;
@@ -226,6 +231,7 @@ bool Host::RunFrame() {
     }
     ++currentFrame;
     callsThisFrame = 0;
+    quickCalls = 0; // the frame's first call takes every check
     world.BeginFrame(currentFrame);
     coroutine->Resume();
     if (failed()) {

@@ -35,16 +35,18 @@ class Host final : public HostBackend {
     // message and saves no registers for one.
     void NativeInit(uint64_t hash) override {
         const NativeInfo* native = FindNative(hash);
-        if (native != nullptr && pending == nullptr && callsThisFrame < kMaxCallsPerFrame && !failed() &&
-            trace.HasRoomInFrame(currentFrame)) [[likely]] {
+        if (native != nullptr && quickCalls != 0 && pending == nullptr) [[likely]] {
+            --quickCalls;
             ++callsThisFrame;
             StartCall(native, trace.BeginInFrame(currentFrame, native));
             return;
         }
         BeginCall(hash, native);
     }
+    // ARG_COUNT stands at kNoCallOpen while no call is begun, so one test covers
+    // both a push without nativeInit and one beyond the room.
     void NativePush64(uint64_t value) override {
-        if (pending != nullptr && argCount < kMaxNativeArgs) [[likely]] {
+        if (argCount < kMaxNativeArgs) [[likely]] {
             wrongBits |= value & pending->forbiddenBits[argCount];
             slots[argCount++] = value;
             return;
@@ -82,7 +84,7 @@ class Host final : public HostBackend {
     // call of a script that never waits). The caller's frame must hold nothing
     // that owns memory, since the stack is abandoned, never unwound.
     void Halt();
-    bool ArgumentsFit(const NativeInfo& native) const;
+    bool ArgumentsFit(const NativeInfo& native, int count) const;
     // The call's record is begun at nativeInit: the pushes go straight into its slots.
     void StartCall(const NativeInfo* native, CallRecord& record) {
         pending = native;
@@ -97,7 +99,7 @@ class Host final : public HostBackend {
     // The ways out of a call that is wrong: each says what was wrong and stops the run.
     [[gnu::cold, gnu::noinline]] void RefusePush();
     [[gnu::cold, gnu::noinline]] void RefuseNativeCall();
-    [[gnu::cold, gnu::noinline]] void RefuseArguments(const NativeInfo& native);
+    [[gnu::cold, gnu::noinline]] void RefuseArguments(const NativeInfo& native, int count);
     [[gnu::cold, gnu::noinline]] void RefuseCall(const NativeInfo& native, const std::string& problem);
     static void ScriptEntry(void* self);
 
@@ -115,15 +117,23 @@ class Host final : public HostBackend {
 
     // The call begun with nativeInit and not yet made: its native, its record
     // (the last of the trace) and the slots pushed into it, their count (also
-    // beyond the record's room, so the count check names the real number) and
-    // any bits set that the signature forbids.
+    // beyond the record's room, so the count check names the real number;
+    // kNoCallOpen while none is begun) and any bits set that the signature forbids.
+    static constexpr int kNoCallOpen = 1 << 30;
     const NativeInfo* pending = nullptr;
     CallRecord* openRecord = nullptr;
     uint64_t* slots = nullptr;
-    int argCount = 0;
+    int argCount = kNoCallOpen;
+    // Calls nativeInit may still begin without its other checks: the frame's
+    // first call has been begun with all of them, the run has not failed, and
+    // the trace and the frame's call limit have room for that many more.
+    long quickCalls = 0;
     uint64_t wrongBits = 0;
     std::string callError; // what a handler found malformed; empty while every call is well formed
     uint64_t resultSlot = 0;
+    // What a handler is given, made once: each call puts its slots in.
+    NativeArgs callArgs{nullptr, 0};
+    NativeContext callContext{world, callArgs, callError};
 };
 
 } // namespace sim

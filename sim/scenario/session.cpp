@@ -228,7 +228,6 @@ void Session::PlanAhead(std::string_view text) {
     tallies.clear();
     ownTallies.clear();
     tallyBoard.Clear();
-    callTrace.Watch(&tallyBoard);
     const std::vector<std::string_view> lines = SplitLines(text);
     // Lines that count the same calls over the same frames share one total.
     std::map<std::pair<bool, std::string>, CallTally*> byPattern;
@@ -252,6 +251,11 @@ void Session::PlanAhead(std::string_view text) {
     }
     for (int number : plan.allTallies) {
         add(number, false);
+    }
+    // Only a board with totals to keep watches the calls: a watcher makes every
+    // call be told, which a run without counting lines need not pay for.
+    if (!ownTallies.empty()) {
+        callTrace.Watch(&tallyBoard);
     }
 }
 

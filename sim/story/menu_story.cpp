@@ -29,6 +29,7 @@ struct MenuPresses {
     bool down = false;
     bool back = false;
     bool select = false;
+    bool operator==(const MenuPresses&) const = default;
 };
 
 // The natives the menu's story reads, found once (compared by their table entry).
@@ -93,6 +94,7 @@ struct MenuCalls {
     MenuPresses presses;
     bool requested = false;
     bool released = false;
+    bool operator==(const MenuCalls&) const = default;
 };
 
 MenuCalls ReadMenuCalls(std::span<const CallRecord> calls) {
@@ -113,6 +115,36 @@ MenuCalls ReadMenuCalls(std::span<const CallRecord> calls) {
     return read;
 }
 
+// Two draw lists that read as the same picture: the same items with the same
+// fields where ReadMenuPicture reads them (a field it comes to read must be
+// compared here too). Floats compare by value: 0 and -0 read the same.
+bool SameForPicture(const DrawList& a, const DrawList& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t n = 0; n < a.size(); ++n) {
+        if (a[n].index() != b[n].index()) {
+            return false;
+        }
+        if (const auto* text = std::get_if<DrawnText>(&a[n])) {
+            const DrawnText& other = *std::get_if<DrawnText>(&b[n]);
+            if (text->text != other.text || text->x != other.x || text->y != other.y ||
+                text->style.centre != other.style.centre ||
+                text->style.proportional != other.style.proportional) {
+                return false;
+            }
+        } else {
+            const DrawnSprite& sprite = *std::get_if<DrawnSprite>(&a[n]);
+            const DrawnSprite& other = *std::get_if<DrawnSprite>(&b[n]);
+            if (sprite.texture != other.texture || sprite.x != other.x || sprite.y != other.y ||
+                sprite.colour[3] != other.colour[3]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The eased step of the menu's scrolls: a fifth of the way, truncated toward zero,
 // snapping onto the target once that step is 0.
 int32_t EasedStep(int32_t value, int32_t target) {
@@ -126,9 +158,28 @@ int32_t EasedStep(int32_t value, int32_t target) {
 class MenuStory final : public StoryHook {
   public:
     void Frame(const FrameView& view, std::vector<std::string>& lines) override {
+        const MenuCalls calls = ReadMenuCalls(view.calls);
+        // A frame that reads as the last one did, after a frame that told nothing and
+        // changed nothing, tells nothing and changes nothing either: a menu at rest
+        // is not read again in every frame.
+        if (settled && calls == settledCalls && SameForPicture(view.draws, settledDraws)) {
+            return;
+        }
+        const std::size_t linesBefore = lines.size();
+        const Told before = told;
         ReadMenuPicture(view.draws, framePicture);
         const MenuPicture& picture = framePicture;
-        const MenuCalls calls = ReadMenuCalls(view.calls);
+        const bool rowsKept = !picture.listDrawn || picture.rows == shownRows;
+        TellFrame(picture, calls, lines);
+        settled = lines.size() == linesBefore && rowsKept && told == before;
+        if (settled) {
+            settledCalls = calls;
+            settledDraws = view.draws;
+        }
+    }
+
+  private:
+    void TellFrame(const MenuPicture& picture, const MenuCalls& calls, std::vector<std::string>& lines) {
         const MenuPresses& presses = calls.presses;
         if (picture.tabBarDrawn) {
             TellTabBar(picture, lines);
@@ -137,30 +188,29 @@ class MenuStory final : public StoryHook {
             TellList(picture, lines);
         }
         if (picture.tabBarDrawn || picture.listDrawn) {
-            freshOpening = false;
+            told.freshOpening = false;
         }
         if (presses.navigated) {
             TellPresses(picture, presses, lines);
         }
         if (calls.requested) {
             lines.push_back("menu: opens");
-            freshOpening = true;
-            fadingOut = false;
-            lastAlpha = 0;
+            told.freshOpening = true;
+            told.fadingOut = false;
+            told.lastAlpha = 0;
         }
         if (calls.released) {
             lines.push_back("menu: gone, textures released");
-            fadingOut = false;
+            told.fadingOut = false;
         }
     }
 
-  private:
     void TellTabBar(const MenuPicture& picture, std::vector<std::string>& lines) {
-        if (!freshOpening && picture.alpha < lastAlpha && !fadingOut) {
+        if (!told.freshOpening && picture.alpha < told.lastAlpha && !told.fadingOut) {
             lines.push_back("menu: fades out");
-            fadingOut = true;
+            told.fadingOut = true;
         }
-        lastAlpha = picture.alpha;
+        told.lastAlpha = picture.alpha;
 
         const std::optional<int32_t> scroll = picture.TabScroll();
         if (!scroll || picture.tabLabels.empty()) {
@@ -170,7 +220,7 @@ class MenuStory final : public StoryHook {
         // scroll the bar stood at when last drawn lands where it stands now.
         int target = -1;
         for (int tab = 0; tab < static_cast<int>(picture.tabLabels.size()); ++tab) {
-            if (EasedStep(lastScroll, tab * 255) == *scroll) {
+            if (EasedStep(told.lastScroll, tab * 255) == *scroll) {
                 target = tab;
                 break;
             }
@@ -179,32 +229,32 @@ class MenuStory final : public StoryHook {
             target = static_cast<int>(std::lround(static_cast<double>(*scroll) / 255.0));
             target = std::clamp(target, 0, static_cast<int>(picture.tabLabels.size()) - 1);
         }
-        lastScroll = *scroll;
+        told.lastScroll = *scroll;
         const PooledString tab = picture.tabLabels[static_cast<std::size_t>(target)];
-        if (freshOpening || tab != shownTab) {
+        if (told.freshOpening || tab != told.shownTab) {
             lines.push_back("menu: tab " + std::string(tab.str()));
-            tabChanged = !freshOpening;
-            shownTab = tab;
+            told.tabChanged = !told.freshOpening;
+            told.shownTab = tab;
         } else {
-            tabChanged = false;
+            told.tabChanged = false;
         }
     }
 
     void TellList(const MenuPicture& picture, std::vector<std::string>& lines) {
         const MenuPicture::Row* selected = picture.rows.empty() ? nullptr : &picture.rows.front();
         const PooledString label = selected != nullptr ? selected->label : PooledString();
-        const bool rebuilt = freshOpening || tabChanged;
-        if (rebuilt || label != shownItem) {
+        const bool rebuilt = told.freshOpening || told.tabChanged;
+        if (rebuilt || label != told.shownItem) {
             lines.push_back(selected != nullptr ? "menu: item " + Quoted(label) : "menu: no items");
-            shownItem = label;
+            told.shownItem = label;
         }
         const bool focused = selected != nullptr && selected->focused;
-        if (focused && (!shownFocus || rebuilt)) {
+        if (focused && (!told.shownFocus || rebuilt)) {
             lines.push_back("menu: focus on " + Quoted(label));
-        } else if (!focused && shownFocus && !rebuilt) {
+        } else if (!focused && told.shownFocus && !rebuilt) {
             lines.push_back("menu: focus off");
         }
-        shownFocus = focused;
+        told.shownFocus = focused;
         // A toggle whose mark changed on an unchanged list was switched by the player.
         if (!rebuilt) {
             for (const MenuPicture::Row& row : picture.rows) {
@@ -241,15 +291,26 @@ class MenuStory final : public StoryHook {
         }
     }
 
-    bool freshOpening = false; // the next drawn frame is the first since an opening
-    bool fadingOut = false;
-    int32_t lastAlpha = 0;
-    int32_t lastScroll = 0; // the bar's scroll starts at 0 and moves only while drawn
-    bool tabChanged = false;
-    PooledString shownTab;
-    PooledString shownItem; // empty while the list shows no items
-    bool shownFocus = false;
-    std::vector<MenuPicture::Row> shownRows;
+    // What the story has told so far, which the next frame's lines depend on
+    // (with the rows below).
+    struct Told {
+        bool freshOpening = false; // the next drawn frame is the first since an opening
+        bool fadingOut = false;
+        int32_t lastAlpha = 0;
+        int32_t lastScroll = 0; // the bar's scroll starts at 0 and moves only while drawn
+        bool tabChanged = false;
+        PooledString shownTab;
+        PooledString shownItem; // empty while the list shows no items
+        bool shownFocus = false;
+        bool operator==(const Told&) const = default;
+    };
+    Told told;
+    std::vector<MenuPicture::Row> shownRows; // the list as last told
+
+    // The last frame that told nothing and changed nothing, as it read.
+    bool settled = false;
+    MenuCalls settledCalls;
+    DrawList settledDraws;
     MenuPicture framePicture; // this frame's, its lists reused from frame to frame
 };
 

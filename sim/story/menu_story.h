@@ -20,6 +20,7 @@ struct MenuPicture {
         bool on = false;      // a toggle's on mark
         bool focused = false; // a two-way row's arrows
         float y = 0.0f;
+        bool operator==(const Row&) const = default;
     };
 
     bool tabBarDrawn = false;

@@ -194,6 +194,8 @@ class Trace {
     bool HasRoomInFrame(int frame) const {
         return used != 0 && used < storage.size() && storage[used - 1].frame == frame;
     }
+    // Records that can still be begun in the frame of the last one without growing.
+    std::size_t RoomLeft() const { return storage.size() - used; }
     CallRecord& BeginInFrame(int frame, const NativeInfo* native) {
         CallRecord& record = storage[used++];
         record.frame = frame;

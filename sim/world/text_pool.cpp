@@ -15,14 +15,16 @@ struct Pool {
 };
 
 // The plug-in passes the same few addresses again and again: the entry last made
-// from an address, checked against the address's content before use. Zero at
-// start-up, before any constructor runs.
+// from an address, checked against the address's content before use. Two ways to
+// a set, the set from the address's low bits: a plug-in's texts lie packed a few
+// bytes apart, so neighbours never share a set. Zero at start-up, before any
+// constructor runs.
 struct Recent {
     const char* address;
     const std::string* entry;
 };
-constexpr std::size_t kRecent = 512;
-Recent recent[kRecent];
+constexpr std::size_t kRecentSets = 2048;
+Recent recent[kRecentSets][2];
 
 Pool& ThePool() {
     static Pool pool;
@@ -43,14 +45,16 @@ const std::string* Keep(Pool& pool, std::string_view text) {
 } // namespace
 
 const std::string* PoolEntry(const char* text) {
-    const auto address = reinterpret_cast<uintptr_t>(text);
-    Recent& last = recent[(address >> 3) % kRecent];
-    if (last.address == text && std::strcmp(text, last.entry->c_str()) == 0) {
-        return last.entry;
+    Recent* set = recent[reinterpret_cast<uintptr_t>(text) % kRecentSets];
+    if (set[0].address == text && std::strcmp(text, set[0].entry->c_str()) == 0) {
+        return set[0].entry;
     }
-    last.entry = Keep(ThePool(), text);
-    last.address = text;
-    return last.entry;
+    if (set[1].address == text && std::strcmp(text, set[1].entry->c_str()) == 0) {
+        return set[1].entry;
+    }
+    set[1] = set[0];
+    set[0] = {text, Keep(ThePool(), text)};
+    return set[0].entry;
 }
 
 const std::string* PoolEntry(std::string_view text) { return Keep(ThePool(), text); }

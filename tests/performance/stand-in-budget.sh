@@ -11,8 +11,8 @@ sim=$1
 extra=300
 
 #         state          budget  # figure (instructions a frame)
-budgets=("Driving        3820"   # 3,706
-         "MenuAtRest     76300") # 74,094
+budgets=("Driving        3580"   # 3,476
+         "MenuAtRest     64400") # 62,561
 
 if ! command -v valgrind >/dev/null; then
     echo "SKIPPED: valgrind is not installed (scripts/install-deps test installs it)"
@@ -32,11 +32,13 @@ run 1
 release 99
 run 60"
 
-# Instructions of a whole run of scenario file $1.
+# Instructions of a whole run of scenario file $1: the run goes on in a child
+# of the process that watches it, so both are counted, each in a file of its own.
 instructions() {
-    valgrind --tool=callgrind --callgrind-out-file="$work/out" "$sim" --quiet "$1" >"$work/log" 2>&1 ||
-        { cat "$work/log" >&2; exit 1; }
-    sed -n 's/^summary: //p' "$work/out"
+    rm -f "$work"/out.*
+    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$work/out.%p" \
+        "$sim" --quiet "$1" >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
+    cat "$work"/out.* | awk '/^summary: / { total += $2 } END { printf "%d", total }'
 }
 
 failed=0
@@ -51,6 +53,12 @@ for entry in "${budgets[@]}"; do
     short=$(instructions "$work/short.scn")
     long=$(instructions "$work/long.scn")
     per=$(awk -v a="$short" -v b="$long" -v n="$extra" 'BEGIN { printf "%.1f", (b - a) / n }')
+    if ! awk -v per="$per" 'BEGIN { exit !(per > 100) }'; then
+        # A frame of the plug-in's always costs more: the count missed the run.
+        printf "%-12s %9.1f instructions a frame in velmarin-sim: the count did not see the run\n" "$state" "$per"
+        failed=1
+        continue
+    fi
     if awk -v per="$per" -v budget="$budget" 'BEGIN { exit !(per <= budget) }'; then
         printf "%-12s %9.1f instructions a frame in velmarin-sim, budget %d\n" "$state" "$per" "$budget"
     else

@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         HardErrorCase{"NotificationWithTwoComponents", probe::kPostWithTwoComponents,
                       "AddTextComponentString (0x6C188BE134E074AA): a second string component"},
         HardErrorCase{"CallWithoutInit", probe::kCallWithoutInit, "nativeCall without nativeInit"},
+        HardErrorCase{"PushWithoutInit", probe::kPushWithoutInit, "nativePush64 without nativeInit"},
+        HardErrorCase{"PushesBeyondTheRoom", probe::kTooManyPushes,
+                      "GetPedInVehicleSeat (0xBB40DD2270B65366): takes 2 arguments, 12 pushed"},
         HardErrorCase{
             "InitTwice", probe::kInitTwice,
             "nativeInit(0xD80958FC74E988A6) while the call of GetPlayerPed (0xD80958FC74E988A6) was "
