@@ -50,6 +50,7 @@ std::string Kept(const std::string& name, int frame, const lock::RecordedRun& ex
     const int first = frame == 0 ? 1 : std::max(1, frame - kFramesBefore);
     const int last = frame == 0 ? INT_MAX : frame + kFramesAfter;
     std::string error;
+    std::string open = "\nBoth side by side where they part: scripts/playground";
     std::string where = "frames " + std::to_string(first) + " to " +
                         (frame == 0 ? "the end" : std::to_string(last) + " (or the end)") + " of both runs:";
     for (const auto& [side, run] : {std::pair{"expected", &expected}, std::pair{"got", &got}}) {
@@ -60,8 +61,9 @@ std::string Kept(const std::string& name, int frame, const lock::RecordedRun& ex
             return where + " not written: " + error;
         }
         where += "\n  " + std::string(side) + ": " + trace.string() + " and " + story.string();
+        open += " " + trace.string();
     }
-    return where;
+    return where + open;
 }
 
 class Locked : public testing::TestWithParam<lock::LockedSession> {};

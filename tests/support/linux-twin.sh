@@ -30,6 +30,7 @@ same_as_linux() {
     if ! cmp -s "$out.linux.jsonl" "$out.$side.jsonl"; then
         echo "the traces differ (< Linux, > $name):" >&2
         diff "$out.linux.jsonl" "$out.$side.jsonl" | head -n 20 >&2 || true
+        echo "both side by side where they part: scripts/playground $out.linux.jsonl $out.$side.jsonl" >&2
         same=0
     fi
     if ! cmp -s "$out.linux.story-only" "$out.$side.story"; then

@@ -11,7 +11,7 @@
 // benchmark's comparison.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -443,6 +443,78 @@ test('a pad that reports NaN for its sticks leaves them at rest and play goes on
   await page.close();
 });
 
+// A standard-mapping pad whose buttons and sticks the test moves.
+const syntheticPadWithSticks = () => {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'synthetic pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
+  window.__pad = {
+    press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
+    stick(i, value) { pad.axes[i] = value; },
+  };
+  Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
+};
+
+test('a session saved as a scenario replays to the page\'s own trace in velmarin-sim and in the page', async () => {
+  const { page, errors } = await openPage({ initScript: syntheticPadWithSticks });
+  // A settings file with a line the scenario language would otherwise change: a
+  // leading blank, a backslash, a comment.
+  await page.fill('#settings-text', '[Settings]\n  isNotifectionActive=1 ; on\\off\nmodifierKey=99');
+  await page.click('#settings-apply');
+  await page.waitForFunction(() => window.velmarin.state?.frame > 5);
+  await page.locator('#view').click({ position: { x: 5, y: 5 } });
+  // The pad: the interior light combo.
+  await page.evaluate(() => window.__pad.press(2, true));
+  await frames(page, 3);
+  await page.evaluate(() => window.__pad.press(15, true));
+  await page.waitForFunction(() => document.getElementById('feed').textContent.includes('Interior Light'));
+  await page.evaluate(() => { window.__pad.press(15, false); window.__pad.press(2, false); });
+  // The keyboard: the menu opened with Shift and the arrow up, a step down in it,
+  // and the left stick pushed over and back.
+  await page.keyboard.down('ShiftLeft');
+  await frames(page, 2);
+  await page.keyboard.press('ArrowUp');
+  await frames(page, 2);
+  await page.keyboard.up('ShiftLeft');
+  await frames(page, 30);
+  await page.keyboard.press('AltLeft'); // 19: a step down through the items
+  await frames(page, 10);
+  await page.evaluate(() => window.__pad.stick(0, -0.8));
+  await frames(page, 5);
+  await page.evaluate(() => window.__pad.stick(0, 0));
+  // The page's choices: out of the car and back in as a passenger, moving.
+  await page.check('input[name=seat][value=out]');
+  await frames(page, 5);
+  await page.check('input[name=seat][value=passenger]');
+  await page.check('#moving');
+  await frames(page, 10);
+  await page.click('#pause');
+  const live = { ...(await pageOutputs(page)), frame: await frame(page) };
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
+  assert.equal(download.suggestedFilename(), 'velmarin-session.scn');
+  const saved = join(out, 'saved-session.scn');
+  await download.saveAs(saved);
+  const text = readFileSync(saved, 'utf8');
+  for (const line of ['setting-raw \\x20 isNotifectionActive=1 ; on\\\\off\\x0A', 'hold 99', 'axis 63 229', 'leave',
+    'enter car passenger 0', 'set car moving']) {
+    assert.ok(text.split('\n').includes(line), `the saved session lacks "${line}":\n${text}`);
+  }
+  assert.ok(text.split('\n').some((line) => /^(tap|hold) 27$/.test(line)), 'the arrow up is not in the session');
+  assert.ok(live.story.includes('Interior Light') && live.story.includes('menu: opens'), live.story.toString());
+
+  const simTrace = join(out, 'saved-session.linux.jsonl');
+  execFileSync(linuxSim, ['--quiet', '--trace', simTrace, saved]);
+  writeFileSync(join(out, 'saved-session.live.jsonl'), live.trace);
+  assert.ok(readFileSync(simTrace).equals(live.trace), 'velmarin-sim\'s replay differs: see OUT/saved-session.*');
+  const replay = await page.evaluate((scenario) => window.velmarin.runScenario(scenario, 'velmarin-session.scn'), text);
+  const replayed = await pageOutputs(page);
+  writeFileSync(join(out, 'saved-session.page.jsonl'), replayed.trace);
+  assert.equal(replay.state.frame, live.frame);
+  assert.ok(replayed.trace.equals(live.trace), 'the page\'s replay differs: see OUT/saved-session.*');
+  assert.ok(replayed.story.equals(live.story), 'the page\'s replay tells another story');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 // Compares the page's canvas with velmarin-sim's picture of the same frame, both
 // 1920 x 1080 from the same paint primitives: they differ only where the two
 // rasterizers shade the edges of glyphs and boxes differently.
@@ -481,6 +553,154 @@ test('the canvas paints a frame as the pictures do', async () => {
       `mean difference ${difference.meanDifference.toFixed(3)}`);
     assert.ok(difference.farShare < 0.01 && difference.meanDifference < 2, `${picture}: ${JSON.stringify(difference)}`);
   }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The share of pixels of two same-sized PNG pictures (base64) that differ by over
+// 48 levels, and the mean difference, worked out in the page.
+const PNG_DIFFERENCE = async ([a64, b64]) => {
+  const decode = async (png) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const c = Object.assign(document.createElement('canvas'), { width: image.width, height: image.height });
+    c.getContext('2d').drawImage(image, 0, 0);
+    return c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  };
+  const [a, b] = [await decode(a64), await decode(b64)];
+  let far = 0;
+  let total = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+    total += d;
+    if (d > 48) far += 1;
+  }
+  return { farShare: far / (a.length / 4), meanDifference: total / (a.length / 4) };
+};
+
+// The number of the frame a picture line of the scenario shows: the frames run
+// before it, as velmarin-sim counts them.
+function pictureFrame(scenario, picture) {
+  const text = readFileSync(scenario, 'utf8');
+  const cut = join(dirname(scenario), `.upto-${picture}.scn`);
+  writeFileSync(cut, text.slice(0, text.indexOf(`picture ${picture} `)));
+  try {
+    const said = execFileSync(linuxSim, [cut], { encoding: 'utf8' });
+    return Number(/: (\d+) frames/.exec(said)[1]);
+  } finally {
+    rmSync(cut);
+  }
+}
+
+async function openViewer() {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+  const errors = [];
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(`console: ${message.text()}`); });
+  page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+  await page.goto(`${url}viewer.html`);
+  await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+  return { page, errors };
+}
+
+test('the viewer scrubs a trace: a frame shows the pixels of its picture, its calls, car, feed and story', async () => {
+  const pictures = join(out, 'viewer-pictures');
+  const trace = join(out, 'viewer-demo.jsonl');
+  const story = join(out, 'viewer-demo.story.txt');
+  writeFileSync(story, execFileSync(linuxSim, ['--trace', trace, '--pictures', pictures, demoScenario], { encoding: 'utf8' }));
+  const { page, errors } = await openViewer();
+  await page.setInputFiles('#open-file', [trace, story]);
+  await page.waitForFunction(() => window.viewer.index !== null && document.body.dataset.frame === '1');
+  const marks = await page.evaluate(() => window.viewer.index.marks.map((m) => m.kind));
+  for (const kind of ['notification', 'menu', 'tab', 'door', 'seat']) assert.ok(marks.includes(kind), `no ${kind} mark: ${marks}`);
+  const tabs = await page.evaluate(() => window.viewer.index.marks.filter((m) => m.kind === 'tab').map((m) => m.text));
+  assert.deepEqual(tabs.slice(0, 3), ['tab LIGHTS', 'tab DOORS', 'tab WINDOWS']);
+  for (const picture of ['2-lights', '3-doors']) {
+    const frameNumber = pictureFrame(demoScenario, picture);
+    // Scrubbed there with the keys: End, then back frame by frame and ten at a time.
+    const position = await page.evaluate((f) => window.viewer.at(f), frameNumber);
+    await page.locator('#view').click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press('Home');
+    await page.waitForFunction(() => document.body.dataset.frame === '1');
+    for (let i = 0; i < Math.floor(position / 10); i += 1) await page.keyboard.press('Shift+ArrowRight');
+    for (let i = 0; i < position % 10; i += 1) await page.keyboard.press('ArrowRight');
+    await page.waitForFunction((f) => document.body.dataset.frame === String(f), frameNumber);
+    const png = await page.evaluate(async (p) => {
+      const canvas = Object.assign(document.createElement('canvas'), { width: 1920, height: 1080 });
+      await window.viewer.paintOn(p, canvas);
+      return canvas.toDataURL('image/png').slice('data:image/png;base64,'.length);
+    }, position);
+    const difference = await page.evaluate(PNG_DIFFERENCE, [png, readFileSync(join(pictures, `${picture}.png`)).toString('base64')]);
+    console.log(`# viewer at frame ${frameNumber} against ${picture}.png: ${(difference.farShare * 100).toFixed(3)}% differ by over 48, ` +
+      `mean ${difference.meanDifference.toFixed(3)}`);
+    assert.ok(difference.farShare < 0.01 && difference.meanDifference < 2, `${picture}: ${JSON.stringify(difference)}`);
+  }
+  // At the DOORS picture: the front left door stands open in the car panel, the
+  // calls list the tab's label as a text with its style, the story goes up to the
+  // frame and no further.
+  const shown = await page.evaluate(() => ({
+    car: document.getElementById('car').textContent,
+    calls: [...document.querySelectorAll('#calls > li')].map((li) => li.textContent),
+    story: [...document.querySelectorAll('#story li')].map((li) => li.textContent),
+    frame: Number(document.body.dataset.frame),
+  }));
+  assert.match(shown.car, /door 0loose/); // opened as the plug-in opens doors: loose
+  assert.ok(shown.calls.some((c) => /^text "DOORS" font \d+ scale /.test(c)), shown.calls.slice(0, 40).join('\n'));
+  assert.ok(shown.calls.some((c) => /^sprite /.test(c)));
+  const storyFrames = shown.story.map((line) => Number(/^frame\s+(\d+)/.exec(line)?.[1] ?? 0));
+  assert.ok(Math.max(...storyFrames) <= shown.frame && storyFrames.includes(shown.frame) === storyFrames.some((f) => f === shown.frame));
+  assert.ok(shown.story.some((line) => line.includes('menu: tab DOORS')), shown.story.slice(-5).join('\n'));
+  // The marks: ] jumps to the next one.
+  const before = await page.evaluate(() => window.viewer.position);
+  await page.keyboard.press('BracketRight');
+  await page.waitForFunction((p) => window.viewer.position !== p, before);
+  const next = await page.evaluate(() => window.viewer.position);
+  const expected = await page.evaluate((p) => window.viewer.index.marks.find((m) => m.position > p).position, before);
+  assert.equal(next, expected);
+  await page.screenshot({ path: join(out, 'viewer-demo.png') });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the viewer compares the demo drive with a copy changed in one call: it lands on that frame and call', async () => {
+  const trace = join(out, 'viewer-demo.jsonl');
+  execFileSync(linuxSim, ['--quiet', '--trace', trace, demoScenario]);
+  const lines = readFileSync(trace, 'utf8').split('\n');
+  // Frame 200's first sprite drawn a little fainter.
+  const first = lines.findIndex((line) => line.startsWith('{"frame":200,'));
+  const changed = lines.findIndex((line, i) => i >= first && line.includes('"native":"DrawSprite"'));
+  assert.ok(first > 0 && changed > first && lines[changed].startsWith('{"frame":200,'));
+  const copy = [...lines];
+  copy[changed] = lines[changed].replace(/,(\d+)\],"result"/, (_, alpha) => `,${Number(alpha) - 60}],"result"`);
+  assert.notEqual(copy[changed], lines[changed]);
+  const copyFile = join(out, 'viewer-demo.changed.jsonl');
+  writeFileSync(copyFile, copy.join('\n'));
+  const { page, errors } = await openViewer();
+  await page.setInputFiles('#compare-file', copyFile);
+  await page.setInputFiles('#open-file', trace);
+  await page.waitForFunction(() => window.viewer.difference !== null && document.body.dataset.frame === '200', null, { timeout: 30000 });
+  const difference = await page.evaluate(() => window.viewer.difference);
+  assert.equal(difference.frame, 200);
+  assert.equal(difference.call, changed - first);
+  const marked = await page.evaluate(() => ['calls', 'calls-b'].map((id) =>
+    [...document.querySelectorAll(`#${id} > li.differs`)].map((li) => ({ first: Number(li.dataset.first), text: li.textContent }))));
+  for (const list of marked) {
+    assert.equal(list.length, 1, JSON.stringify(marked));
+    assert.equal(list[0].first, changed - first); // a sprite is a group of one call
+    assert.match(list[0].text, /^sprite /);
+  }
+  const caption = await page.locator('#caption-difference').textContent();
+  assert.ok(Number(/^(\d+) pixels differ/.exec(caption)[1]) > 0, caption);
+  assert.match(await page.locator('#compare-status').textContent(), /part at frame 200, call \d+/);
+  // One frame on, the runs agree again: nothing is marked.
+  await page.locator('#view').click({ position: { x: 5, y: 5 } });
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => document.body.dataset.frame === '201');
+  assert.equal(await page.locator('#calls > li.differs').count(), 0);
+  assert.match(await page.locator('#caption-difference').textContent(), /^0 pixels differ/);
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => document.body.dataset.frame === '200');
+  await page.screenshot({ path: join(out, 'viewer-compare.png'), fullPage: true });
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -5,6 +5,7 @@
 import { Input } from './input.mjs';
 import { Pad } from './pad.mjs';
 import { Painter, loadTextures } from './paint.mjs';
+import { SessionRecorder } from './session.mjs';
 
 const $ = (id) => document.getElementById(id);
 const VEHICLES = 'vehicle car kind car\nvehicle plane kind plane\nvehicle heli kind heli\n' +
@@ -57,9 +58,14 @@ async function newRun(settings, { scenario = false } = {}) {
     return m.HEAPU8.slice(at, at + m.ccall('PlaygroundReplySize', 'number', [], []));
   };
   const execute = m.cwrap('PlaygroundExecute', null, ['number', 'number', 'string']);
+  const session = new SessionRecorder(settings === null ? null : bytesOf(settings));
   const state = m.cwrap('PlaygroundState', 'string', ['number', 'number', 'number']);
   const api = {
-    execute: (text, source = 'playground') => withBytes(bytesOf(text), (at, length) => execute(at, length, source)),
+    execute: (text, source = 'playground') => {
+      session.add(text);
+      withBytes(bytesOf(text), (at, length) => execute(at, length, source));
+    },
+    session: () => session.text(),
     // The state after the last frame; its paint is null when the canvas shows it
     // already, unless `whole`.
     state: (width, height, whole = false) => JSON.parse(state(width, height, whole ? 1 : 0)),
@@ -249,6 +255,7 @@ async function restart() {
   live.seat = live.vehicle = live.moving = null;
   live.scenario = false;
   live.failed = null;
+  scenarioText = null;
   $('story').replaceChildren();
   try {
     run.execute(VEHICLES);
@@ -263,8 +270,10 @@ async function restart() {
 // bytes of a file, named `name` in the verdict's messages as velmarin-sim names the
 // file. Its trace and story are what velmarin-sim writes for it (run.traceBlob(),
 // run.storyBlob()). The verdict box says "playing" until this run's verdict is in.
+let scenarioText = null; // the scenario last played, which is what saving the session saves then
 async function runScenario(text, name = 'playground') {
   live.scenario = true;
+  scenarioText = text;
   $('scenario-result').textContent = `playing ${name}…`;
   $('story').replaceChildren();
   let state;
@@ -443,6 +452,8 @@ $('scenario-run').addEventListener('click', () =>
   (chosen ? runScenario(chosen.bytes, chosen.name) : runScenario($('scenario-text').value)));
 $('download-trace').addEventListener('click', () => download('velmarin.trace.jsonl', run.traceBlob()));
 $('download-story').addEventListener('click', () => download('velmarin.story.txt', run.storyBlob()));
+const sessionText = () => scenarioText ?? run.session();
+$('save-session').addEventListener('click', () => download('velmarin-session.scn', new Blob([sessionText()])));
 $('bench-run').addEventListener('click', async () => {
   const wasPaused = live.paused; // a game the player paused stays paused
   live.paused = true;

@@ -1,0 +1,303 @@
+// A trace file indexed by frame without holding it: the file is read in slices,
+// each line's frame and native read from its bytes, and only the byte range of
+// each frame kept, with the few calls that change what the viewer shows around a
+// frame (the car, the feed, the textures loaded, getting in and out). A frame's
+// calls are read again from the file when it is shown.
+
+const SLICE = 16 * 1024 * 1024;
+const FRAME_PREFIX = '{"frame":';
+const NATIVE_PREFIX = ',"native":"';
+
+// A source of bytes: a File or Blob, or a URL the server hands out in ranges.
+export function blobSource(blob, name = blob.name ?? 'trace') {
+  return {
+    name,
+    size: blob.size,
+    async read(start, end) { return new Uint8Array(await blob.slice(start, end).arrayBuffer()); },
+  };
+}
+
+export async function urlSource(url, name = url) {
+  const head = await fetch(url, { method: 'HEAD' });
+  if (!head.ok) throw new Error(`${url}: ${head.status}`);
+  const size = Number(head.headers.get('Content-Length'));
+  return {
+    name,
+    size,
+    async read(start, end) {
+      if (end <= start) return new Uint8Array(0);
+      const response = await fetch(url, { headers: { Range: `bytes=${start}-${end - 1}` } });
+      if (response.status !== 206) throw new Error(`${url}: no range (${response.status})`);
+      return new Uint8Array(await response.arrayBuffer());
+    },
+  };
+}
+
+// The calls the index keeps whole (parsed), by native: they change the car, the
+// feed, the textures, or mark the timeline.
+const KEPT = new Set([
+  'GetVehiclePedIsUsing', 'PostNotification', 'BeginNotification', 'RemoveNotification',
+  'SetVehicleDoorOpen', 'SetVehicleDoorShut', 'SetVehicleDoorsShut', 'RollDownWindow', 'RollUpWindow',
+  'RollDownWindows', 'SetVehicleIndicatorLights', 'SetVehicleInteriorLight', 'SetVehicleEngineOn',
+  'SetVehicleBrakeLights', 'SetVehicleNeonLightEnabled', 'SetVehicleSiren', 'SetVehicleSearchlight',
+  'SetTimeScale', 'SkipRadioForward', 'HasStreamedTextureDictLoaded', 'ReleaseStreamedTextureDict',
+]);
+
+const nameKey = (length, first, last) => length * 65536 + first * 256 + last;
+const keyOf = (name) => nameKey(name.length, name.charCodeAt(0), name.charCodeAt(name.length - 1));
+const KEPT_KEYS = new Set([...KEPT].map(keyOf));
+const SPRITE_KEY = keyOf('DrawSprite');
+
+class Growing {
+  constructor(Type) { this.Type = Type; this.data = new Type(1024); this.length = 0; }
+  push(value) {
+    if (this.length === this.data.length) {
+      const bigger = new this.Type(this.data.length * 2);
+      bigger.set(this.data);
+      this.data = bigger;
+    }
+    this.data[this.length++] = value;
+  }
+  view() { return this.data.subarray(0, this.length); }
+}
+
+const decoder = new TextDecoder();
+const BYTES = (text) => new TextEncoder().encode(text);
+const FRAME_BYTES = BYTES(FRAME_PREFIX);
+const NATIVE_BYTES = BYTES(NATIVE_PREFIX);
+
+function startsWith(bytes, at, prefix) {
+  if (at + prefix.length > bytes.length) return false;
+  for (let i = 0; i < prefix.length; i += 1) if (bytes[at + i] !== prefix[i]) return false;
+  return true;
+}
+
+// Indexes the source; `progress(bytesRead)` after each slice.
+export async function indexTrace(source, progress = () => {}) {
+  const frames = new Growing(Int32Array);
+  const starts = new Growing(Float64Array);
+  const ends = new Growing(Float64Array);
+  const calls = new Growing(Int32Array);
+  const sprites = new Growing(Int32Array);
+  const kept = []; // {frame, call (index in the frame), native, args, result}
+  let unread = 0;
+  let carry = new Uint8Array(0); // the unfinished line of the slice before
+  let carryStart = 0;
+  let current = null; // the frame being read: {frame, start, calls, sprites}
+  let afterNotification = false; // the line before began a notification: this one is its text
+  const endFrame = (end) => {
+    if (current === null) return;
+    frames.push(current.frame);
+    starts.push(current.start);
+    ends.push(end);
+    calls.push(current.calls);
+    sprites.push(current.sprites);
+  };
+  const line = (bytes, from, to, offset) => {
+    if (to === from) return;
+    if (!startsWith(bytes, from, FRAME_BYTES)) { unread += 1; return; }
+    let at = from + FRAME_BYTES.length;
+    let frame = 0;
+    let negative = false;
+    if (bytes[at] === 45) { negative = true; at += 1; }
+    while (bytes[at] >= 48 && bytes[at] <= 57) { frame = frame * 10 + bytes[at] - 48; at += 1; }
+    if (negative) frame = -frame;
+    if (!startsWith(bytes, at, NATIVE_BYTES)) { unread += 1; return; }
+    at += NATIVE_BYTES.length;
+    let nameEnd = at;
+    while (nameEnd < to && bytes[nameEnd] !== 34) nameEnd += 1;
+    if (current === null || current.frame !== frame) {
+      endFrame(offset);
+      current = { frame, start: offset, calls: 0, sprites: 0 };
+    }
+    const length = nameEnd - at;
+    const key = nameKey(length, bytes[at], bytes[nameEnd - 1]);
+    // DrawSprite is counted; a name is decoded only when its length and ends are
+    // those of a kept native (or of the text of a notification being built).
+    if (key === SPRITE_KEY && bytes[at + 4] === 83) {
+      current.sprites += 1;
+      afterNotification = false;
+    } else if (KEPT_KEYS.has(key) || afterNotification) {
+      const native = decoder.decode(bytes.subarray(at, nameEnd));
+      const wanted = KEPT.has(native) || (afterNotification && native === 'AddTextComponentString');
+      afterNotification = native === 'BeginNotification';
+      if (wanted) {
+        try {
+          const call = JSON.parse(decoder.decode(bytes.subarray(from, to)));
+          kept.push({ frame, call: current.calls, native, args: call.args, result: call.result });
+        } catch {
+          unread += 1;
+        }
+      }
+    }
+    current.calls += 1;
+  };
+  for (let position = 0; position < source.size; position += SLICE) {
+    const slice = await source.read(position, Math.min(source.size, position + SLICE));
+    let bytes = slice;
+    let base = position;
+    if (carry.length > 0) {
+      bytes = new Uint8Array(carry.length + slice.length);
+      bytes.set(carry);
+      bytes.set(slice, carry.length);
+      base = carryStart;
+    }
+    let from = 0;
+    for (let i = bytes.indexOf(10); i !== -1; i = bytes.indexOf(10, from)) {
+      line(bytes, from, i, base + from);
+      from = i + 1;
+    }
+    carry = bytes.slice(from);
+    carryStart = base + from;
+    progress(Math.min(source.size, position + SLICE));
+  }
+  if (carry.length > 0) line(carry, 0, carry.length, carryStart);
+  endFrame(source.size);
+  return new TraceIndex(source, {
+    frames: frames.view(), starts: starts.view(), ends: ends.view(), calls: calls.view(), sprites: sprites.view(),
+  }, kept, unread);
+}
+
+const DOOR_NAMES = ['front left', 'front right', 'rear left', 'rear right', 'hood', 'trunk', 'back', 'back 2'];
+
+export class TraceIndex {
+  constructor(source, columns, kept, unread) {
+    this.source = source;
+    Object.assign(this, columns);
+    this.kept = kept;
+    this.unreadLines = unread;
+    this.marks = this.findMarks();
+    this.cache = new Map(); // frame position -> its lines, in the order read
+    this.reading = new Set(); // positions read ahead now
+  }
+
+  get count() { return this.frames.length; }
+
+  // The position of the frame numbered `frame`, or of the last one before it.
+  at(frame) {
+    let low = 0;
+    let high = this.frames.length - 1;
+    while (low < high) {
+      const mid = (low + high + 1) >> 1;
+      if (this.frames[mid] <= frame) low = mid; else high = mid - 1;
+    }
+    return low;
+  }
+
+  // The frame's lines, read from the source. A frame not at hand is read alone
+  // (a jump), and its neighbours meanwhile (some 400 kB, more of them ahead than
+  // behind), as are the frames further ahead of one at hand: stepping finds them
+  // at hand, and a ranged read from a server costs more than a frame's bytes.
+  async lines(position) {
+    let text = this.cache.get(position);
+    if (text === undefined) {
+      text = decoder.decode(await this.source.read(this.starts[position], this.ends[position]));
+      this.cache.set(position, text);
+      this.readAhead(position);
+    } else {
+      const ahead = Math.min(this.count - 1, position + 8);
+      if (!this.cache.has(ahead)) this.readAhead(ahead);
+    }
+    return text;
+  }
+
+  readAhead(position) {
+    if (this.reading.has(position)) return;
+    this.reading.add(position);
+    this.readAround(position).catch(() => {}).finally(() => this.reading.delete(position));
+  }
+
+  async readAround(position) {
+    let first = position;
+    let last = position;
+    const room = 400 * 1024;
+    while (first > 0 && position - first < 16 && this.ends[last] - this.starts[first - 1] <= room / 4) first -= 1;
+    while (last + 1 < this.count && last - position < 64 && this.ends[last + 1] - this.starts[first] <= room) last += 1;
+    const bytes = await this.source.read(this.starts[first], this.ends[last]);
+    for (let p = first; p <= last; p += 1) {
+      const text = decoder.decode(bytes.subarray(this.starts[p] - this.starts[first], this.ends[p] - this.starts[first]));
+      this.cache.delete(p);
+      this.cache.set(p, text);
+    }
+    while (this.cache.size > 2048) this.cache.delete(this.cache.keys().next().value); // the oldest read
+  }
+
+  // Where something happens: notifications, the menu opening and closing, doors
+  // and windows moving, getting in and out, by frame position.
+  findMarks() {
+    const marks = [];
+    const position = (frame) => this.at(frame);
+    let inVehicle = null;
+    for (const k of this.kept) {
+      if (k.native === 'PostNotification') {
+        marks.push({ position: position(k.frame), kind: 'notification', text: 'notification posted' });
+      } else if (/Door|Window/.test(k.native)) {
+        marks.push({ position: position(k.frame), kind: 'door', text: k.native });
+      } else if (k.native === 'GetVehiclePedIsUsing') {
+        const now = k.result !== 0;
+        if (inVehicle !== null && now !== inVehicle) {
+          marks.push({ position: position(k.frame), kind: 'seat', text: now ? 'gets in' : 'gets out' });
+        }
+        inVehicle = now;
+      }
+    }
+    for (let i = 0; i < this.count; i += 1) {
+      const drawn = this.sprites[i] > 0;
+      const before = i > 0 && this.sprites[i - 1] > 0;
+      if (drawn !== before && (i > 0 || drawn)) {
+        marks.push({ position: i, kind: 'menu', text: drawn ? 'menu shown' : 'menu gone' });
+      }
+    }
+    // One mark per frame and kind.
+    const seen = new Set();
+    return marks.sort((a, b) => a.position - b.position).filter((m) => {
+      const key = `${m.position} ${m.kind}`;
+      if (seen.has(key)) return false;
+      seen.add(key);
+      return true;
+    });
+  }
+
+  // What the trace tells of the car, the feed and the textures when the frame at
+  // `position` began (`ended`: when it ended).
+  stateAt(position, ended = false) {
+    const limit = this.frames[position];
+    const car = { doors: DOOR_NAMES.map(() => 'shut'), windowsDown: [false, false, false, false], neon: [false, false, false, false] };
+    const state = { vehicle: 0, car, feed: [], loaded: new Set(), timeScale: 1, radioSkips: 0 };
+    let pendingText = null;
+    let building = false;
+    for (const k of this.kept) {
+      if (k.frame > limit || (!ended && k.frame === limit)) break;
+      const [handle, a, b] = k.args;
+      switch (k.native) {
+        case 'GetVehiclePedIsUsing': state.vehicle = k.result; break;
+        case 'BeginNotification': building = true; pendingText = null; break;
+        case 'AddTextComponentString': if (building) pendingText = handle; break;
+        case 'PostNotification':
+          if (building) state.feed.push({ handle: k.result, text: pendingText ?? '', posted: k.frame });
+          building = false;
+          break;
+        case 'RemoveNotification': state.feed = state.feed.filter((n) => n.handle !== handle); break;
+        case 'SetVehicleDoorOpen': car.doors[a] = b ? 'loose' : 'open'; break;
+        case 'SetVehicleDoorShut': car.doors[a] = 'shut'; break;
+        case 'SetVehicleDoorsShut': car.doors.fill('shut'); break;
+        case 'RollDownWindow': car.windowsDown[a] = true; break;
+        case 'RollUpWindow': car.windowsDown[a] = false; break;
+        case 'RollDownWindows': car.windowsDown.fill(true); break;
+        case 'SetVehicleIndicatorLights': car[a === 0 ? 'rightIndicator' : 'leftIndicator'] = Boolean(b); break;
+        case 'SetVehicleInteriorLight': car.interiorLight = Boolean(a); break;
+        case 'SetVehicleEngineOn': car.engine = Boolean(a); break;
+        case 'SetVehicleBrakeLights': car.brakeLights = Boolean(a); break;
+        case 'SetVehicleNeonLightEnabled': car.neon[a] = Boolean(b); break;
+        case 'SetVehicleSiren': car.siren = Boolean(a); break;
+        case 'SetVehicleSearchlight': car.searchLight = Boolean(a); break;
+        case 'SetTimeScale': state.timeScale = handle; break;
+        case 'SkipRadioForward': state.radioSkips += 1; break;
+        case 'HasStreamedTextureDictLoaded': if (k.result === 1) state.loaded.add(handle); break;
+        case 'ReleaseStreamedTextureDict': state.loaded.delete(handle); break;
+        default: break;
+      }
+    }
+    return state;
+  }
+}
