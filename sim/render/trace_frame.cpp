@@ -80,7 +80,7 @@ TraceFrame DrawTraceFrame(std::string_view lines, std::set<std::string>& loaded)
                 }
             }
             const std::size_t before = world.drawList().size();
-            NativeArgs args(slots.data(), static_cast<int>(slots.size()));
+            NativeArgs args(slots.data());
             std::string error;
             NativeContext context{world, args, error};
             call->native->handler(context);
