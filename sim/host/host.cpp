@@ -201,7 +201,7 @@ uint64_t* Host::NativeCall() {
         record.result = result;
     }
     openRecord = nullptr;
-    trace.Recorded();
+    trace.Recorded(native);
     resultSlot = kResultPoison | static_cast<uint32_t>(result);
     return &resultSlot;
 }
@@ -244,8 +244,8 @@ bool Host::RunFrame() {
     }
     world.EndFrame();
     if (story != nullptr) {
-        story->EndFrame(
-            FrameView{currentFrame, world, trace.FrameCalls(currentFrame), world.lastFrameDrawList()});
+        story->EndFrame(FrameView{currentFrame, world, trace.FrameCalls(currentFrame),
+                                  trace.IndexedCalls(currentFrame), world.lastFrameDrawList()});
     }
     return true;
 }

@@ -104,7 +104,18 @@ std::string CallRecord::Json() const {
 
 void Trace::Add(const CallRecord& record) {
     Begin(record.frame, record.native) = record;
-    Recorded();
+    Recorded(*record.native);
+}
+
+void Trace::FrameChanges(int frame) {
+    if (used != 0 && storage[used - 1].frame != frame) {
+        EndOfFrame();
+    }
+    if (frame != indexFrame) {
+        indexFrame = frame;
+        frameStart = used;
+        indexed.clear();
+    }
 }
 
 void Trace::EndOfFrame() {
@@ -158,6 +169,8 @@ void Trace::DropUnkeptBefore(int frame) {
         from = next;
     }
     used = static_cast<std::size_t>(to - begin);
+    // The frame of the index keeps its calls, which may have moved down.
+    frameStart = static_cast<std::size_t>(FrameCalls(indexFrame).data() - first());
 }
 
 std::span<const CallRecord> Trace::FrameCalls(int frame) const {

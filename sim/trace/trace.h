@@ -182,8 +182,8 @@ class Trace {
     // The record of a call about to be told: made in place, filled by the
     // caller, then shown to the stream and the watchers by Recorded().
     CallRecord& Begin(int frame, const NativeInfo* native) {
-        if (used != 0 && storage[used - 1].frame != frame) [[unlikely]] {
-            EndOfFrame();
+        if ((used != 0 && storage[used - 1].frame != frame) || frame != indexFrame) [[unlikely]] {
+            FrameChanges(frame);
         }
         if (used == storage.size()) [[unlikely]] {
             Grow();
@@ -205,7 +205,11 @@ class Trace {
         return record;
     }
     void DropLast() { --used; } // a record begun for a call that went wrong
-    void Recorded() {
+    // The call last begun is made and complete; NATIVE is its native.
+    void Recorded(const NativeInfo& native) {
+        if (native.indexed) [[unlikely]] {
+            indexed.push_back(static_cast<uint32_t>(used - 1 - frameStart));
+        }
         if (telling) [[unlikely]] {
             Tell(storage[used - 1]);
         }
@@ -232,6 +236,12 @@ class Trace {
     std::span<const CallRecord> all() const { return {storage.data(), used}; }
     // A frame's calls as they stand in the trace, in order, without a copy.
     std::span<const CallRecord> FrameCalls(int frame) const;
+    // The positions in FrameCalls(FRAME), in order, of the frame's calls of the
+    // indexed natives (kIndexedNatives); kept for the frame of the last call
+    // begun only, empty for any other.
+    std::span<const uint32_t> IndexedCalls(int frame) const {
+        return frame == indexFrame ? std::span<const uint32_t>(indexed) : std::span<const uint32_t>();
+    }
     std::vector<const CallRecord*> CallsIn(int frame) const;
     std::vector<const CallRecord*> CallsIn(int frame, const std::string& native) const;
     std::vector<std::string> NamesIn(int frame) const;
@@ -239,6 +249,8 @@ class Trace {
     int Count(const std::string& native) const;
 
   private:
+    // A call of another frame than the last one's is begun.
+    [[gnu::noinline]] void FrameChanges(int frame);
     void EndOfFrame();
     [[gnu::noinline]] void Grow();
     void Tell(const CallRecord& record);
@@ -254,6 +266,11 @@ class Trace {
     std::vector<CallWatcher*> watchers;
     std::ostream* stream = nullptr;
     bool telling = false; // a stream or a watcher sees every call
+    // The index of the frame of the last call begun: its first record's
+    // position, and the positions from there of its indexed calls.
+    int indexFrame = -1;
+    std::size_t frameStart = 0;
+    std::vector<uint32_t> indexed;
 };
 
 } // namespace sim

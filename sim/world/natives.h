@@ -68,7 +68,16 @@ struct NativeInfo {
     uint32_t outSlots = 0;
     uint32_t stringSlots = 0;
     char traceKinds[kMaxNativeArgs + 1] = {};
+    // Its calls are listed in the trace's index of each frame (kIndexedNatives).
+    bool indexed = false;
 };
+
+// The natives whose calls the trace lists, frame by frame, as it records them
+// (Trace::IndexedCalls): a reader that looks for these few among a frame's
+// hundreds of calls (the menu's story, for the navigation pass's claims and the
+// texture dictionaries asked and released) reads only them.
+inline constexpr std::string_view kIndexedNatives[] = {"DisableControlAction", "RequestStreamedTextureDict",
+                                                       "ReleaseStreamedTextureDict"};
 
 // A table entry, with the rest worked out from its signature.
 constexpr NativeInfo MakeNative(const char* name, uint64_t hash, const char* signature, bool recordsResult,
@@ -85,6 +94,9 @@ constexpr NativeInfo MakeNative(const char* name, uint64_t hash, const char* sig
         info.outSlots |= kind == 'p' ? bit : 0u;
         info.stringSlots |= kind == 's' ? bit : 0u;
         info.traceKinds[i] = kind == 'f' || kind == 's' ? kind : 'i';
+    }
+    for (std::string_view indexed : kIndexedNatives) {
+        info.indexed |= indexed == name;
     }
     return info;
 }
