@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace sim {
 
@@ -131,12 +132,23 @@ void Trace::EndOfFrame() {
 }
 
 void Trace::Grow() {
-    // Room for 200 menu frames at once, reserved but not touched: a run that keeps
-    // every call grows in place for that long, without moving what it has.
-    if (storage.capacity() == 0) {
-        storage.reserve(std::size_t{1} << 16);
+    // Twice the room each time, from room for a few menu frames: a short run or one
+    // that keeps only its last frames takes little, a long run that keeps every
+    // call moves its records a few times (between frames: no record is open).
+    storage.Resize(std::max<std::size_t>(1024, storage.size() * 2));
+}
+
+static_assert(std::is_trivially_copyable_v<CallRecord> && std::is_trivially_destructible_v<CallRecord>,
+              "records are moved by reallocation and never destroyed");
+
+void CallRecordRoom::Resize(std::size_t newCount) {
+    void* grown = std::realloc(records, newCount * sizeof(CallRecord));
+    if (grown == nullptr) {
+        std::fprintf(stderr, "out of memory for %zu call records\n", newCount);
+        std::abort();
     }
-    storage.resize(std::max<std::size_t>(1024, storage.size() * 2));
+    records = static_cast<CallRecord*>(grown);
+    count = newCount;
 }
 
 void Trace::Tell(const CallRecord& record) {

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -176,6 +180,37 @@ class FrameRetention {
     virtual bool Keep(int frame) const = 0;
 };
 
+// Room for call records, made without constructing them: a record is made when
+// its call begins, so room never used is never touched (a run under
+// AddressSanitizer or on a fresh page pays only for the records it keeps).
+// Records are trivially copyable, so growing moves them by reallocation.
+class CallRecordRoom {
+  public:
+    CallRecordRoom() = default;
+    CallRecordRoom(CallRecordRoom&& other) noexcept
+        : records(std::exchange(other.records, nullptr)), count(std::exchange(other.count, 0)) {}
+    CallRecordRoom& operator=(CallRecordRoom&& other) noexcept {
+        std::swap(records, other.records);
+        std::swap(count, other.count);
+        return *this;
+    }
+    CallRecordRoom(const CallRecordRoom&) = delete;
+    CallRecordRoom& operator=(const CallRecordRoom&) = delete;
+    ~CallRecordRoom() { std::free(records); }
+
+    CallRecord* data() { return records; }
+    const CallRecord* data() const { return records; }
+    std::size_t size() const { return count; } // records that fit, made or not
+    CallRecord& operator[](std::size_t n) { return records[n]; }
+    const CallRecord& operator[](std::size_t n) const { return records[n]; }
+    // Room for COUNT records; the first ones keep what they hold.
+    void Resize(std::size_t newCount);
+
+  private:
+    CallRecord* records = nullptr;
+    std::size_t count = 0;
+};
+
 class Trace {
   public:
     void Add(const CallRecord& record);
@@ -197,11 +232,9 @@ class Trace {
     // Records that can still be begun in the frame of the last one without growing.
     std::size_t RoomLeft() const { return storage.size() - used; }
     CallRecord& BeginInFrame(int frame, const NativeInfo* native) {
-        CallRecord& record = storage[used++];
+        CallRecord& record = *new (&storage[used++]) CallRecord;
         record.frame = frame;
         record.native = native;
-        record.args.clear();
-        record.result.reset();
         return record;
     }
     void DropLast() { --used; } // a record begun for a call that went wrong
@@ -259,7 +292,7 @@ class Trace {
 
     // The records are the first USED of STORAGE: the rest is room made once and
     // reused, so that a bounded run stops allocating.
-    std::vector<CallRecord> storage;
+    CallRecordRoom storage;
     std::size_t used = 0;
     bool keepRecords = true;
     const FrameRetention* retention = nullptr;
