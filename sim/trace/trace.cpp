@@ -132,10 +132,11 @@ void Trace::EndOfFrame() {
 }
 
 void Trace::Grow() {
-    // Twice the room each time, from room for a few menu frames: a short run or one
-    // that keeps only its last frames takes little, a long run that keeps every
-    // call moves its records a few times (between frames: no record is open).
-    storage.Resize(std::max<std::size_t>(1024, storage.size() * 2));
+    // Four times the room each time, from room for a few menu frames: a short run
+    // or one that keeps only its last frames takes little, and a long run that
+    // keeps every call moves its records a few times (at a frame's first call: no
+    // record is open). Room never used is never touched.
+    storage.Resize(std::max<std::size_t>(1024, storage.size() * 4));
 }
 
 static_assert(std::is_trivially_copyable_v<CallRecord> && std::is_trivially_destructible_v<CallRecord>,
