@@ -106,7 +106,9 @@ std::span<const NativeInfo> NativeTable();
 // The lookup by hash, on every call: one slot per native in a table of 512, the
 // slot taken from the top bits of the hash times a multiplier chosen at compile
 // time so that no two natives share a slot (natives.cpp): one multiply, one load
-// and one compare of the whole hash.
+// and one compare of the whole hash. A slot without a native holds an entry whose
+// hash belongs to another slot, which no hash of its own slot can equal, so no
+// slot is ever empty.
 inline constexpr std::size_t kNativeSlots = 512;
 inline constexpr int kNativeSlotShift = 64 - 9;
 extern const std::array<const NativeInfo*, kNativeSlots> kNativesBySlot;
@@ -115,7 +117,7 @@ extern const uint64_t kNativeSlotMultiplier;
 inline const NativeInfo* FindNative(uint64_t hash) {
     const NativeInfo* native =
         kNativesBySlot[static_cast<std::size_t>((hash * kNativeSlotMultiplier) >> kNativeSlotShift)];
-    return native != nullptr && native->hash == hash ? native : nullptr;
+    return native->hash == hash ? native : nullptr;
 }
 
 const NativeInfo* FindNativeByName(std::string_view name);
