@@ -57,8 +57,9 @@ const StoryNatives& Natives() {
     return natives;
 }
 
+// Both natives read here take the control as their second argument, an integer.
 inline bool IsCall(const CallRecord& call, const NativeInfo* native, int32_t control) {
-    return call.native == native && call.args.size() >= 2 && call.args[1].i == control;
+    return call.native == native && call.args.size() >= 2 && call.args.Int(1) == control;
 }
 
 bool Pressed(const CallRecord& call) { return call.result.has_value() && *call.result != 0; }

@@ -112,7 +112,7 @@ void Trace::FrameChanges(int frame) {
     if (used != 0 && storage[used - 1].frame != frame) {
         EndOfFrame();
     }
-    if (frame != indexFrame) {
+    if (frame != indexFrame || frameStart > used) {
         indexFrame = frame;
         frameStart = used;
         indexed.clear();
@@ -183,10 +183,17 @@ void Trace::DropUnkeptBefore(int frame) {
     }
     used = static_cast<std::size_t>(to - begin);
     // The frame of the index keeps its calls, which may have moved down.
-    frameStart = static_cast<std::size_t>(FrameCalls(indexFrame).data() - first());
+    frameStart = static_cast<std::size_t>(
+        std::lower_bound(first(), first() + used, indexFrame,
+                         [](const CallRecord& record, int f) { return record.frame < f; }) -
+        first());
 }
 
 std::span<const CallRecord> Trace::FrameCalls(int frame) const {
+    if (frame == indexFrame) {
+        // The frame of the last call begun: its calls run from where it began to the end.
+        return {first() + frameStart, first() + used};
+    }
     const CallRecord* end = first() + used;
     const CallRecord* from = std::lower_bound(
         first(), end, frame, [](const CallRecord& record, int f) { return record.frame < f; });

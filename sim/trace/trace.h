@@ -62,6 +62,8 @@ class TraceArgs {
 
     std::size_t size() const { return count; }
     bool empty() const { return count == 0; }
+    // Argument N of an integer kind, read without making a TraceArg.
+    int32_t Int(std::size_t n) const { return static_cast<int32_t>(static_cast<uint32_t>(slots[n])); }
     TraceArg operator[](std::size_t n) const {
         switch (kinds[n]) {
         case 'f': {
