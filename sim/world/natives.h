@@ -12,6 +12,7 @@
 #include "sim/world/world.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -62,7 +63,7 @@ struct NativeInfo {
     // the pointers written through and the strings, as bit masks;
     // and the letter the trace reads each slot by ('i', 'f' or 's'; a bool and a
     // written value are integers), padded to the longest signature.
-    int argCount = 0;
+    std::ptrdiff_t argCount = 0; // as wide as an index, like the host's count of pushes
     uint64_t forbiddenBits[kMaxNativeArgs] = {};
     uint32_t pointerSlots = 0;
     uint32_t outSlots = 0;
