@@ -286,6 +286,20 @@ async function show(position) {
   return shown;
 }
 
+// The two runs' views for the comparison, off the page, each with a painter of
+// its own that keeps its layers from one frame to the next (it clears its canvas
+// before each frame).
+const compared = {};
+function comparedView(run, width, height) {
+  if (!compared[run]) {
+    const canvas = document.createElement('canvas');
+    compared[run] = { canvas, painter: new Painter(canvas, stock) };
+  }
+  const { canvas } = compared[run];
+  if (canvas.width !== width || canvas.height !== height) Object.assign(canvas, { width, height });
+  return compared[run];
+}
+
 // The other run's frame of that number beside this one: its view, its calls, the
 // pixels that differ. Returns the numbers of the calls that differ.
 async function showOther(frame, lines) {
@@ -299,16 +313,17 @@ async function showOther(frame, lines) {
   const theirs = otherLines.split('\n').filter((l) => l !== '');
   const differs = new Set();
   for (let i = 0; i < Math.max(mine.length, theirs.length); i += 1) if (mine[i] !== theirs[i]) differs.add(i);
-  const a = Object.assign(document.createElement('canvas'), { width: target.width, height: target.height });
-  new Painter(a, stock).paint((await frameOn(view.index, view.position, a)).reply.paint);
-  // Both painted alike, each on a fresh canvas.
-  const b = Object.assign(document.createElement('canvas'), { width: target.width, height: target.height });
-  if (there) new Painter(b, stock).paint((await frameOn(other, position, b)).reply.paint);
+  // Both painted alike, at the size of the comparison.
+  const a = comparedView('a', target.width, target.height);
+  a.painter.paint((await frameOn(view.index, view.position, a.canvas)).reply.paint);
+  const b = comparedView('b', target.width, target.height);
+  if (there) b.painter.paint((await frameOn(other, position, b.canvas)).reply.paint);
+  else b.canvas.getContext('2d').clearRect(0, 0, target.width, target.height);
   target.getContext('2d').clearRect(0, 0, target.width, target.height);
-  target.getContext('2d').drawImage(b, 0, 0);
+  target.getContext('2d').drawImage(b.canvas, 0, 0);
   $('caption-b').textContent = there ? `${other.source.name}, frame ${frame} (${theirs.length} calls)`
     : `${other.source.name} has no frame ${frame}`;
-  const changed = paintDifference(a, b, $('difference'));
+  const changed = paintDifference(a.canvas, b.canvas, $('difference'));
   $('caption-difference').textContent = `${changed} pixels differ (red); the rest of this run's view dimmed`;
   showCalls($('calls-b'), otherLines, differs);
   const differing = $('calls-b').querySelector('li.differs');
