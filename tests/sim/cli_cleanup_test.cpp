@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, Killed,
 TEST(Cli, WhatARunKilledOutrightLeftIsRemovedByTheNext) {
     Folder folder("killed-both");
     WriteLongRun(folder);
-    cli::Write(folder / "short.scn", "vehicle car kind car\nenter car driver\nrun 3\n");
+    cli::Write(folder / "short.scn", cli::kDrive);
     const auto before = folder.Files();
     cli::Launch launch = QuietLongRun();
     pid_t run = 0;
