@@ -3,11 +3,11 @@
 #include "sim/scenario/session.h"
 #include "sim/world/natives.h"
 #include "sim/world/world.h"
+#include "tests/support/world_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,26 +16,9 @@ namespace {
 
 using sim::World;
 
-uint64_t S(const char* text) { return reinterpret_cast<uintptr_t>(text); }
-uint64_t I(int32_t value) { return static_cast<uint32_t>(value); }
-
-int32_t Call(World& world, const char* name, std::initializer_list<uint64_t> slots) {
-    const sim::NativeInfo* native = sim::FindNativeByName(name);
-    EXPECT_NE(native, nullptr) << name;
-    std::vector<uint64_t> values(slots);
-    // The host hands a handler each string as its pool entry.
-    for (std::size_t i = 0; i < values.size() && native->signature[i] != '\0'; ++i) {
-        if (native->signature[i] == 's') {
-            values[i] = reinterpret_cast<uintptr_t>(sim::PoolEntry(reinterpret_cast<const char*>(values[i])));
-        }
-    }
-    sim::NativeArgs args(values.data());
-    std::string problem;
-    sim::NativeContext context{world, args, problem};
-    const int32_t result = native->handler(context);
-    EXPECT_EQ(problem, "") << name;
-    return result;
-}
+using world_calls::Call;
+using world_calls::I;
+using world_calls::S;
 
 struct Scene {
     World world;

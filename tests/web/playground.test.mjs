@@ -178,12 +178,14 @@ test('with the keyboard the player gets in, holds the modifier and opens the men
   await page.close();
 });
 
-// A standard-mapping pad whose buttons the test presses: replaces navigator.getGamepads.
+// A standard-mapping pad whose buttons and sticks the test moves: replaces
+// navigator.getGamepads.
 const syntheticPad = () => {
   const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
   const pad = { id: 'synthetic pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
   window.__pad = {
     press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
+    stick(i, value) { pad.axes[i] = value; },
   };
   Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
 };
@@ -443,19 +445,8 @@ test('a pad that reports NaN for its sticks leaves them at rest and play goes on
   await page.close();
 });
 
-// A standard-mapping pad whose buttons and sticks the test moves.
-const syntheticPadWithSticks = () => {
-  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-  const pad = { id: 'synthetic pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
-  window.__pad = {
-    press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
-    stick(i, value) { pad.axes[i] = value; },
-  };
-  Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
-};
-
 test('a session saved as a scenario replays to the page\'s own trace in velmarin-sim and in the page', async () => {
-  const { page, errors } = await openPage({ initScript: syntheticPadWithSticks });
+  const { page, errors } = await openPage({ initScript: syntheticPad });
   // A settings file with a line the scenario language would otherwise change: a
   // leading blank, a backslash, a comment.
   await page.fill('#settings-text', '[Settings]\n  isNotifectionActive=1 ; on\\off\nmodifierKey=99');

@@ -3,6 +3,7 @@
 // scenario lines. window.velmarin holds what the tests (and a curious player's
 // console) can use: runScenario, paintOn, benchmark, state, trace, story.
 import { Input } from './input.mjs';
+import { withBytesIn } from './module-bytes.mjs';
 import { Pad } from './pad.mjs';
 import { Painter, loadTextures } from './paint.mjs';
 import { SessionRecorder } from './session.mjs';
@@ -44,15 +45,7 @@ async function newRun(settings, { scenario = false } = {}) {
     },
   });
   // Calls `call` with the bytes copied into the module's memory (pointer, length).
-  const withBytes = (bytes, call) => {
-    const at = m._malloc(Math.max(1, bytes.length));
-    m.HEAPU8.set(bytes, at);
-    try {
-      return call(at, bytes.length);
-    } finally {
-      m._free(at);
-    }
-  };
+  const withBytes = (bytes, call) => withBytesIn(m, bytes, call);
   const replyBytes = (name) => {
     const at = m.ccall(name, 'number', [], []);
     return m.HEAPU8.slice(at, at + m.ccall('PlaygroundReplySize', 'number', [], []));
