@@ -98,6 +98,8 @@ test('the game view follows the page\'s size', async () => {
     const canvas = document.getElementById('view');
     return { width: canvas.width, height: canvas.height, painted: window.velmarin.state.paint[0].width };
   });
+  // The page is ready before its first frame has run: until then there is no state to read.
+  await frames(page, 1);
   const before = await size();
   await page.setViewportSize({ width: 1000, height: 800 });
   await page.waitForFunction((width) => {
