@@ -181,6 +181,7 @@ bool World::StartGettingIn(int32_t vehicleHandle, int32_t seat, int frames, std:
         return SeatTaken(*vehicle, taken->second, error);
     }
     player.boarding = Boarding::GettingIn;
+    mayBeBoarding = true;
     player.boardingVehicle = vehicleHandle;
     player.boardingSeat = seat;
     player.boardingFramesLeft = frames;
@@ -197,6 +198,7 @@ bool World::StartGettingOut(int frames, std::string* error) {
         return false;
     }
     player.boarding = Boarding::GettingOut;
+    mayBeBoarding = true;
     player.boardingVehicle = player.vehicle;
     player.boardingSeat = player.seat;
     player.boardingFramesLeft = frames;
@@ -206,8 +208,12 @@ bool World::StartGettingOut(int frames, std::string* error) {
 // At the end of the last frame of getting in the player takes the seat kept for
 // them; at the end of the last frame of getting out, the player is on foot.
 void World::AdvanceBoarding() {
+    if (!mayBeBoarding) {
+        return; // the frames of a drive look the player up no more than before
+    }
     Ped& player = peds.at(playerHandle);
-    if (player.boarding == Boarding::None || --player.boardingFramesLeft > 0) {
+    mayBeBoarding = player.boarding != Boarding::None;
+    if (!mayBeBoarding || --player.boardingFramesLeft > 0) {
         return;
     }
     const int32_t vehicle = player.boardingVehicle;

@@ -357,6 +357,7 @@ class World {
     int feedLifetime = kFeedLifetimeFrames;
     int minuteOfDay = 21 * 60; // night, as the pictures' dusk road
     bool accelerating = false;
+    bool mayBeBoarding = false; // set when the player starts getting in or out; cleared once seen over
     std::vector<FrameEvent> frameEvents;
     int currentFrame = 0;
 };
