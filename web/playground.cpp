@@ -93,7 +93,15 @@ const std::string& Playground::State(double paintWidth, double paintHeight, bool
     }
     const sim::Ped& player = world.player();
     const sim::Vehicle* vehicle = world.FindVehicle(player.vehicle);
-    out += "],\"seat\":" + std::to_string(player.vehicle != 0 ? player.seat : -2) + ",\"vehicle\":";
+    out += "],\"seat\":" + std::to_string(player.vehicle != 0 ? player.seat : -2) + ",\"boarding\":";
+    const sim::Vehicle* boarded = world.FindVehicle(player.boardingVehicle);
+    if (player.boarding == sim::Boarding::None || boarded == nullptr) {
+        out += "null";
+    } else {
+        out += std::string("{\"kind\":\"") + (player.boarding == sim::Boarding::GettingIn ? "in" : "out") +
+               "\",\"vehicle\":" + sim::JsonString(boarded->name) + "}";
+    }
+    out += ",\"vehicle\":";
     if (vehicle != nullptr) {
         AppendVehicle(out, *vehicle);
     } else {

@@ -100,6 +100,8 @@ test('the game view follows the page\'s size', async () => {
     const canvas = document.getElementById('view');
     return { width: canvas.width, height: canvas.height, painted: window.velmarin.state.paint[0].width };
   });
+  // The page is ready before its first frame has run: until then there is no state to read.
+  await frames(page, 1);
   const before = await size();
   await page.setViewportSize({ width: 1000, height: 800 });
   await page.waitForFunction((width) => {
@@ -155,11 +157,22 @@ test('the frame rate sets how many game frames a second of play runs', async () 
 
 test('with the keyboard the player gets in, holds the modifier and opens the menu', async () => {
   const { page, errors } = await openPage();
-  await page.check('input[name=seat][value=out]');
+  // The exit button (F) climbs out of the car over frames, and on foot gets back in.
+  await frames(page, 2);
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.boarding?.kind === 'out');
+  assert.equal(await page.locator('input[name=seat][value=out]').isChecked(), true);
   await page.waitForFunction(() => window.velmarin.state?.vehicle === null);
-  await page.check('input[name=seat][value=driver]');
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.boarding?.kind === 'in');
+  assert.equal(await page.locator('input[name=seat][value=driver]').isChecked(), true);
   await page.waitForFunction(() => window.velmarin.state?.seat === -1);
   await frames(page, 3);
+  const walked = await page.evaluate(() => [...document.querySelectorAll('#story li')].map((li) => li.textContent));
+  for (const told of ['player starts getting out of car', 'player is on foot, out of car',
+    'player starts getting in car as driver', 'player is seated in car as driver']) {
+    assert.ok(walked.some((line) => line.endsWith(told)), `the story lacks "${told}": ${walked.join('\n')}`);
+  }
   assert.ok((await tabLabel(page)) < 150, 'no menu before it is opened');
   await page.locator('#view').click({ position: { x: 5, y: 5 } }); // the keys go to the page
   await page.keyboard.down('ShiftLeft');
@@ -180,12 +193,14 @@ test('with the keyboard the player gets in, holds the modifier and opens the men
   await page.close();
 });
 
-// A standard-mapping pad whose buttons the test presses: replaces navigator.getGamepads.
+// A standard-mapping pad whose buttons and sticks the test moves: replaces
+// navigator.getGamepads.
 const syntheticPad = () => {
   const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
   const pad = { id: 'synthetic pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
   window.__pad = {
     press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
+    stick(i, value) { pad.axes[i] = value; },
   };
   Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
 };
@@ -445,19 +460,8 @@ test('a pad that reports NaN for its sticks leaves them at rest and play goes on
   await page.close();
 });
 
-// A standard-mapping pad whose buttons and sticks the test moves.
-const syntheticPadWithSticks = () => {
-  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-  const pad = { id: 'synthetic pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
-  window.__pad = {
-    press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
-    stick(i, value) { pad.axes[i] = value; },
-  };
-  Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
-};
-
 test('a session saved as a scenario replays to the page\'s own trace in velmarin-sim and in the page', async () => {
-  const { page, errors } = await openPage({ initScript: syntheticPadWithSticks });
+  const { page, errors } = await openPage({ initScript: syntheticPad });
   // A settings file with a line the scenario language would otherwise change: a
   // leading blank, a backslash, a comment.
   await page.fill('#settings-text', '[Settings]\n  isNotifectionActive=1 ; on\\off\nmodifierKey=99');
@@ -483,12 +487,20 @@ test('a session saved as a scenario replays to the page\'s own trace in velmarin
   await page.evaluate(() => window.__pad.stick(0, -0.8));
   await frames(page, 5);
   await page.evaluate(() => window.__pad.stick(0, 0));
-  // The page's choices: out of the car and back in as a passenger, moving.
+  // The page's choices: out of the car, and while still climbing out back in as a
+  // passenger, moving.
   await page.check('input[name=seat][value=out]');
   await frames(page, 5);
   await page.check('input[name=seat][value=passenger]');
   await page.check('#moving');
   await frames(page, 10);
+  // The exit button: out of the passenger's seat, and on foot into the driver's.
+  await page.locator('#view').click({ position: { x: 5, y: 5 } }); // the keys go to the game again
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.vehicle === null);
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.seat === -1);
+  await frames(page, 3);
   await page.click('#pause');
   const live = { ...(await pageOutputs(page)), frame: await frame(page) };
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
@@ -496,8 +508,8 @@ test('a session saved as a scenario replays to the page\'s own trace in velmarin
   const saved = join(out, 'saved-session.scn');
   await download.saveAs(saved);
   const text = readFileSync(saved, 'utf8');
-  for (const line of ['setting-raw \\x20 isNotifectionActive=1 ; on\\\\off\\x0A', 'hold 99', 'axis 63 229', 'leave',
-    'enter car passenger 0', 'set car moving']) {
+  for (const line of ['setting-raw \\x20 isNotifectionActive=1 ; on\\\\off\\x0A', 'hold 99', 'axis 63 229', 'get-out',
+    'enter car passenger 0', 'set car moving', 'tap 75', 'get-in car driver']) {
     assert.ok(text.split('\n').includes(line), `the saved session lacks "${line}":\n${text}`);
   }
   assert.ok(text.split('\n').some((line) => /^(tap|hold) 27$/.test(line)), 'the arrow up is not in the session');
