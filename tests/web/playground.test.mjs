@@ -16,6 +16,7 @@ import { basename, dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { jumpsScenario } from './jumps-scenario.mjs';
 
 const [site, out, linuxSim, demoScenario, nativeBench] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -772,20 +773,10 @@ async function scrubTo(page, tag, frameAt, ...positions) {
 }
 
 test('the viewer on a trace of 5,000 frames: a jump shows the frame as stepping there does, served or from the disk', async () => {
-  // Five rounds of 500 frames with the menu open, the left indicator switched
-  // every fourth frame (some 500 calls that change the car), and 500 without: at
-  // the wheel, on foot, back in, moving and stopped again.
-  const lines = ['vehicle car kind car', 'enter car driver', 'run 30'];
-  for (let round = 0; round < 5; round += 1) {
-    lines.push('hold 99', 'tap 27', 'run 1', 'release 99', 'run 30');
-    for (let i = 0; i < 100; i += 1) lines.push('tap 73', 'run 4');
-    lines.push('run 69', 'tap 80', 'run 200', 'leave', 'run 100', 'enter car driver', 'set car moving', 'run 100',
-      'set car stopped', 'run 100');
-  }
   const scenario = join(out, 'viewer-jumps.scn');
   const trace = join(out, 'viewer-jumps.jsonl');
   const story = join(out, 'viewer-jumps.story.txt');
-  writeFileSync(scenario, `${lines.join('\n')}\n`);
+  writeFileSync(scenario, jumpsScenario());
   writeFileSync(story, execFileSync(linuxSim, ['--trace', trace, scenario], { encoding: 'utf8' }));
   let server;
   try {

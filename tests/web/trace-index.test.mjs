@@ -13,6 +13,7 @@ import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { blobSource, indexTrace, urlSource } from '../../web/page/trace-index.mjs';
+import { jumpsScenario } from './jumps-scenario.mjs';
 
 const [linuxSim, out] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -23,18 +24,8 @@ let server;
 let url;
 
 before(async () => {
-  // Five rounds of 500 frames with the menu open, the left indicator switched
-  // every fourth frame, and 500 without: at the wheel, on foot, back in (the
-  // banner again), moving and stopped.
-  const lines = ['vehicle car kind car', 'enter car driver', 'run 30'];
-  for (let round = 0; round < 5; round += 1) {
-    lines.push('hold 99', 'tap 27', 'run 1', 'release 99', 'run 30');
-    for (let i = 0; i < 100; i += 1) lines.push('tap 73', 'run 4');
-    lines.push('run 69', 'tap 80', 'run 200', 'leave', 'run 100', 'enter car driver', 'set car moving', 'run 100',
-      'set car stopped', 'run 100');
-  }
   const scenario = join(out, 'index-5000.scn');
-  writeFileSync(scenario, `${lines.join('\n')}\n`);
+  writeFileSync(scenario, jumpsScenario());
   execFileSync(linuxSim, ['--quiet', '--trace', trace, scenario]);
   bytes = readFileSync(trace);
   server = spawn(process.execPath, [join(here, '../../web/serve.mjs'), out, '0', trace], { stdio: ['ignore', 'pipe', 'inherit'] });
