@@ -246,7 +246,11 @@ async function show(position) {
   const token = {};
   view.showing = token;
   fitCanvas();
-  const lines = await index.lines(position);
+  const reading = index.lines(position);
+  // The other run's frame is read meanwhile (its lines, or null where it has none).
+  const otherReading = view.other ? otherLines(view.other, index.frames[position]) : null;
+  otherReading?.catch(() => {}); // a frame given up for another leaves it unread
+  const lines = await reading;
   clock.lap('read');
   if (view.showing !== token) return null; // a later frame was asked for meanwhile
   const loaded = [...index.stateAt(position).loaded].join('\n');
@@ -270,7 +274,7 @@ async function show(position) {
   showCar(state);
   clock.lap('car and feed');
   let differs = new Set();
-  if (view.other) differs = await showOther(frame, lines);
+  if (view.other) differs = await showOther(frame, lines, await otherReading);
   clock.lap('other run');
   if (view.showing !== token) return shown;
   showCalls($('calls'), lines, differs);
@@ -293,6 +297,7 @@ const compared = {};
 function comparedView(run, width, height) {
   if (!compared[run]) {
     const canvas = document.createElement('canvas');
+    canvas.getContext('2d', { willReadFrequently: true }); // its pixels are read back in every frame
     compared[run] = { canvas, painter: new Painter(canvas, stock) };
   }
   const { canvas } = compared[run];
@@ -300,17 +305,23 @@ function comparedView(run, width, height) {
   return compared[run];
 }
 
-// The other run's frame of that number beside this one: its view, its calls, the
-// pixels that differ. Returns the numbers of the calls that differ.
-async function showOther(frame, lines) {
+// The lines of the frame of that number in another run, or null when it has none.
+async function otherLines(other, frame) {
+  const position = other.at(frame);
+  return other.frames[position] === frame ? other.lines(position) : null;
+}
+
+// The other run's frame of that number beside this one (`theirLines`, null when
+// it has none): its view, its calls, the pixels that differ. Returns the numbers
+// of the calls that differ.
+async function showOther(frame, lines, theirLines) {
   const other = view.other;
   const target = $('view-b');
   const position = other.at(frame);
-  const there = other.frames[position] === frame;
-  const otherLines = there ? await other.lines(position) : '';
+  const there = theirLines !== null;
   if (there) other.readAhead(position);
   const mine = lines.split('\n').filter((l) => l !== '');
-  const theirs = otherLines.split('\n').filter((l) => l !== '');
+  const theirs = (theirLines ?? '').split('\n').filter((l) => l !== '');
   const differs = new Set();
   for (let i = 0; i < Math.max(mine.length, theirs.length); i += 1) if (mine[i] !== theirs[i]) differs.add(i);
   // Both painted alike, at the size of the comparison.
@@ -325,7 +336,7 @@ async function showOther(frame, lines) {
     : `${other.source.name} has no frame ${frame}`;
   const changed = paintDifference(a.canvas, b.canvas, $('difference'));
   $('caption-difference').textContent = `${changed} pixels differ (red); the rest of this run's view dimmed`;
-  showCalls($('calls-b'), otherLines, differs);
+  showCalls($('calls-b'), theirLines ?? '', differs);
   const differing = $('calls-b').querySelector('li.differs');
   if (differing) scrollOnceLaidOut(() => differing.scrollIntoView({ block: 'nearest' }));
   return differs;
