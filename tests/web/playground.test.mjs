@@ -718,6 +718,7 @@ test('benchmark: a game frame with the menu open, in the page and natively', asy
   const shown = await page.locator('#bench-result').textContent();
   assert.ok(shown.includes(`median ${browserFigures.medianMs.toFixed(3)} ms`), shown);
   assert.ok(shown.includes(`99th percentile ${browserFigures.motionP99Ms.toFixed(3)} ms`), shown);
+  assert.ok(shown.includes(`mean ${browserFigures.meanMs.toFixed(4)} ms per game frame`), shown);
   await page.waitForTimeout(300);
   assert.equal(await frame(page), paused, 'the benchmark resumed the paused game');
   assert.equal(browserFigures.menuOpen, true, 'the frames timed have the menu open');
@@ -729,18 +730,26 @@ test('benchmark: a game frame with the menu open, in the page and natively', asy
   writeFileSync(join(out, 'benchmark.json'), `${JSON.stringify(figures, null, 2)}\n`);
   assert.equal(browserFigures.paintedFrames, 0, 'the menu at rest is painted again');
   assert.ok(browserFigures.motionPaintedFrames > browserFigures.frames / 2, 'the menu in motion is not painted');
+  // The passes timed in blocks play the very same frames as those timed one by one.
+  assert.equal(browserFigures.blockPaintedFrames, 0, 'the menu at rest is painted again in the blocks');
+  assert.equal(browserFigures.motionBlockPaintedFrames, browserFigures.motionPaintedFrames, 'other frames in blocks');
+  assert.ok(browserFigures.meanMs > 0 && browserFigures.motionMeanMs > browserFigures.meanMs,
+    `means ${browserFigures.meanMs} at rest, ${browserFigures.motionMeanMs} in motion`);
   if (nativeFigures.available) {
     assert.equal(browserFigures.motionPaintedFrames, nativeFigures.motionChangedFrames, 'not the native frames');
   }
-  const ms = (value) => `${value.toFixed(3)} ms`;
+  const ms = (value, places = 3) => `${value.toFixed(places)} ms`;
   console.log(`# menu frame in headless chromium, at rest: median ${ms(browserFigures.medianMs)}, ` +
-    `p99 ${ms(browserFigures.p99Ms)} (${browserFigures.paintedFrames} of ${browserFigures.frames} painted); ` +
-    `in motion: median ${ms(browserFigures.motionMedianMs)}, p99 ${ms(browserFigures.motionP99Ms)} ` +
+    `p99 ${ms(browserFigures.p99Ms)}, mean ${ms(browserFigures.meanMs, 4)} ` +
+    `(${browserFigures.paintedFrames} of ${browserFigures.frames} painted); ` +
+    `in motion: median ${ms(browserFigures.motionMedianMs)}, p99 ${ms(browserFigures.motionP99Ms)}, ` +
+    `mean ${ms(browserFigures.motionMeanMs, 4)} ` +
     `(${browserFigures.motionPaintedFrames} painted; module only: median ${ms(browserFigures.motionModuleMedianMs)}, ` +
     `p99 ${ms(browserFigures.motionModuleP99Ms)})`);
   if (nativeFigures.available) {
-    console.log(`# the same frames natively, at rest: median ${ms(nativeFigures.medianMs)}, p99 ${ms(nativeFigures.p99Ms)}; ` +
-      `in motion: median ${ms(nativeFigures.motionMedianMs)}, p99 ${ms(nativeFigures.motionP99Ms)}`);
+    console.log(`# the same frames natively, at rest: median ${ms(nativeFigures.medianMs)}, p99 ${ms(nativeFigures.p99Ms)}, ` +
+      `mean ${ms(nativeFigures.meanMs, 4)}; in motion: median ${ms(nativeFigures.motionMedianMs)}, ` +
+      `p99 ${ms(nativeFigures.motionP99Ms)}, mean ${ms(nativeFigures.motionMeanMs, 4)}`);
   }
   assert.deepEqual(errors, []);
   await page.close();

@@ -316,7 +316,11 @@ async function binary(blob) {
 // when they changed, and the canvas paints only then). Two passes of `frames`
 // frames (web/bench_frames.h): the menu at rest, which draws the same frame again
 // and again, and the menu in motion: fading in and out, stepping through its items
-// and tabs.
+// and tabs. Each pass is timed twice: frame by frame, for the median and the 99th
+// percentile, and in blocks of BENCH_BLOCK frames with the clock read only between
+// blocks, for the mean: the page's clock moves in 5 µs steps, a frame at rest takes
+// a few of them, and a block's time over its frames has a step of 0.1 µs.
+const BENCH_BLOCK = 50;
 async function benchmark(frames = 600) {
   const bench = await newRun(null);
   const script = bench.benchFrames();
@@ -327,6 +331,15 @@ async function benchmark(frames = 600) {
     bench.execute(script.motion[i % script.motion.length]);
     painter.paint(bench.state(canvas.width, canvas.height, true).paint);
   }
+  // The frame as the page runs it; true when it painted.
+  const paintFrame = (paint) => {
+    if (paint === null) return false;
+    painter.paint(paint);
+    // Reading a pixel makes the browser rasterize the frame now, rather than
+    // gathering several frames' drawing and rasterizing it in one go later.
+    canvas.getContext('2d').getImageData(0, 0, 1, 1);
+    return true;
+  };
   const pass = (lines) => {
     const times = [];
     const moduleTimes = []; // without the canvas: what the native figure measures
@@ -336,41 +349,61 @@ async function benchmark(frames = 600) {
       bench.execute(lines(i));
       const { paint } = bench.state(canvas.width, canvas.height);
       const computed = performance.now();
-      if (paint !== null) {
-        painter.paint(paint);
-        painted += 1;
-        // Reading a pixel makes the browser rasterize the frame now, rather than
-        // gathering several frames' drawing and rasterizing it in one go later.
-        canvas.getContext('2d').getImageData(0, 0, 1, 1);
-      }
+      painted += paintFrame(paint) ? 1 : 0;
       const end = performance.now();
       times.push(end - start);
       moduleTimes.push(computed - start);
     }
     return { times, moduleTimes, painted };
   };
+  // The same frames again, the clock read once a block: the mean per frame.
+  const blocks = (lines) => {
+    let total = 0;
+    let painted = 0;
+    for (let i = 0; i < frames;) {
+      const start = performance.now();
+      for (const end = Math.min(frames, i + BENCH_BLOCK); i < end; i += 1) {
+        bench.execute(lines(i));
+        painted += paintFrame(bench.state(canvas.width, canvas.height).paint) ? 1 : 0;
+      }
+      total += performance.now() - start;
+    }
+    return { meanMs: total / frames, painted };
+  };
+  // Plays on to where a motion round starts, with the menu shown, and puts that
+  // frame on the canvas: where each motion pass starts.
+  const toRoundStart = (played) => {
+    for (let i = played; i % script.motion.length !== 0; i += 1) bench.execute(script.motion[i % script.motion.length]);
+    painter.paint(bench.state(canvas.width, canvas.height, true).paint);
+  };
   const quantile = (values, q) => {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
   };
-  // The warm-up ends where a round does, with the menu shown; it is on the canvas.
-  for (let i = 300; i % script.motion.length !== 0; i += 1) bench.execute(script.motion[i % script.motion.length]);
-  painter.paint(bench.state(canvas.width, canvas.height, true).paint);
+  toRoundStart(300); // the warm-up ends where a round does
   const rest = pass(() => script.rest);
+  const restBlocks = blocks(() => script.rest);
   const atRest = bench.state(canvas.width, canvas.height, true);
-  const motion = pass((i) => script.motion[i % script.motion.length]);
+  const inMotion = (i) => script.motion[i % script.motion.length];
+  const motion = pass(inMotion);
+  toRoundStart(frames);
+  const motionBlocks = blocks(inMotion);
   const menuOpen = atRest.paint.some((p) => p.kind === 'text' && p.text === 'LIGHTS');
   painter.paint(shownPaint); // the game view again
   return {
     frames,
     medianMs: quantile(rest.times, 0.5),
     p99Ms: quantile(rest.times, 0.99),
+    meanMs: restBlocks.meanMs,
     paintedFrames: rest.painted,
+    blockPaintedFrames: restBlocks.painted,
     moduleMedianMs: quantile(rest.moduleTimes, 0.5),
     moduleP99Ms: quantile(rest.moduleTimes, 0.99),
     motionMedianMs: quantile(motion.times, 0.5),
     motionP99Ms: quantile(motion.times, 0.99),
+    motionMeanMs: motionBlocks.meanMs,
     motionPaintedFrames: motion.painted,
+    motionBlockPaintedFrames: motionBlocks.painted,
     motionModuleMedianMs: quantile(motion.moduleTimes, 0.5),
     motionModuleP99Ms: quantile(motion.moduleTimes, 0.99),
     menuOpen,
@@ -462,17 +495,18 @@ $('bench-run').addEventListener('click', async () => {
   live.paused = wasPaused;
   $('bench-result').dataset.result = JSON.stringify(result);
   $('bench-result').firstChild.textContent =
-    `This browser: median ${result.medianMs.toFixed(3)} ms, 99th percentile ${result.p99Ms.toFixed(3)} ms ` +
-    `per game frame with the menu open at rest (${result.frames} frames, ${result.paintedFrames} of them ` +
-    `painted); in motion: median ${result.motionMedianMs.toFixed(3)} ms, 99th percentile ` +
-    `${result.motionP99Ms.toFixed(3)} ms (${result.motionPaintedFrames} painted). The native Linux build of the ` +
+    `This browser: median ${result.medianMs.toFixed(3)} ms, 99th percentile ${result.p99Ms.toFixed(3)} ms, ` +
+    `mean ${result.meanMs.toFixed(4)} ms per game frame with the menu open at rest (${result.frames} frames, ` +
+    `${result.paintedFrames} of them painted); in motion: median ${result.motionMedianMs.toFixed(3)} ms, 99th ` +
+    `percentile ${result.motionP99Ms.toFixed(3)} ms, mean ${result.motionMeanMs.toFixed(4)} ms ` +
+    `(${result.motionPaintedFrames} painted). The native Linux build of the ` +
     'same frames (without the canvas): ';
 });
 fetch('native-benchmark.json').then((r) => r.json()).then((native) => {
   $('bench-native').textContent = native.available
-    ? `at rest median ${native.medianMs.toFixed(3)} ms, 99th percentile ${native.p99Ms.toFixed(3)} ms; in motion ` +
-      `median ${native.motionMedianMs.toFixed(3)} ms, 99th percentile ${native.motionP99Ms.toFixed(3)} ms ` +
-      `(${native.machine})`
+    ? `at rest median ${native.medianMs.toFixed(3)} ms, 99th percentile ${native.p99Ms.toFixed(3)} ms, mean ` +
+      `${native.meanMs.toFixed(4)} ms; in motion median ${native.motionMedianMs.toFixed(3)} ms, 99th percentile ` +
+      `${native.motionP99Ms.toFixed(3)} ms, mean ${native.motionMeanMs.toFixed(4)} ms (${native.machine})`
     : 'not measured for this build';
 });
 
