@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace web {
 
@@ -22,16 +23,14 @@ template <typename T> T Take(const unsigned char*& at) {
 // A call: frame, native, result flag and value, argument count, then the
 // argument kinds and slots as the record holds them (a string as its entry in the
 // process's text pool, which outlives the log): two copies, whatever the call.
-std::size_t Size(const sim::CallRecord& record) {
+constexpr std::size_t Size(std::size_t count) {
     return sizeof(int32_t) + sizeof(const sim::NativeInfo*) + 1 + sizeof(int32_t) + 1 +
-           record.args.size() * (1 + sizeof(uint64_t));
+           count * (1 + sizeof(uint64_t));
 }
 
-// Grows the log once per call: this runs some 260 times a menu frame.
-void Write(std::vector<unsigned char>& out, const sim::CallRecord& record) {
-    const std::size_t start = out.size();
-    out.resize(start + Size(record));
-    unsigned char* at = out.data() + start;
+// Writes the call into room taken once: this runs some 260 times a menu frame.
+void Write(CallLog::Half& out, const sim::CallRecord& record) {
+    unsigned char* at = out.Claim(Size(record.args.size()));
     const std::size_t count = record.args.size();
     Put(at, static_cast<int32_t>(record.frame));
     Put(at, record.native);
@@ -62,22 +61,45 @@ sim::CallRecord Read(const unsigned char*& at) {
     return record;
 }
 
-void AppendLines(std::string& out, const std::vector<unsigned char>& log) {
-    const unsigned char* at = log.data();
-    const unsigned char* const end = at + log.size();
-    while (at < end) {
-        out += Read(at).Json();
-        out += '\n';
+void AppendLines(std::string& out, const CallLog::Half& log) {
+    for (std::size_t i = 0; i < log.inUse; ++i) {
+        const CallLog::Chunk& chunk = log.chunks[i];
+        const unsigned char* at = chunk.bytes.get();
+        const unsigned char* const end = at + chunk.used;
+        while (at < end) {
+            out += Read(at).Json();
+            out += '\n';
+        }
     }
 }
 
 } // namespace
 
+// A record stays within one chunk; the rest of a chunk it does not fit in stays
+// unused.
+static_assert(Size(sim::kMaxNativeArgs) <= CallLog::kChunkBytes, "a call fits in a chunk");
+
+unsigned char* CallLog::Half::ClaimInNextChunk(std::size_t bytes) {
+    if (inUse == chunks.size()) {
+        // Not zeroed: every byte read back was written first.
+        chunks.push_back({std::unique_ptr<unsigned char[]>(new unsigned char[kChunkBytes]), 0});
+    }
+    Chunk& chunk = chunks[inUse++];
+    chunk.used = bytes;
+    used += bytes;
+    return chunk.bytes.get();
+}
+
+void CallLog::Half::Clear() {
+    inUse = 0;
+    used = 0;
+}
+
 void CallLog::See(const sim::CallRecord& record) {
     // Only at a frame's first call, so that each half holds whole frames.
-    if (record.frame != lastFrame && newer.size() >= halfBytes) {
-        older.swap(newer);
-        newer.clear();
+    if (record.frame != lastFrame && newer.used >= halfBytes) {
+        std::swap(older, newer);
+        newer.Clear();
     }
     lastFrame = record.frame;
     Write(newer, record);
@@ -91,11 +113,11 @@ std::string CallLog::Text() const {
 }
 
 int CallLog::firstFrame() const {
-    const std::vector<unsigned char>& first = older.empty() ? newer : older;
-    if (first.empty()) {
+    const Half& first = older.used == 0 ? newer : older;
+    if (first.used == 0) {
         return -1;
     }
-    const unsigned char* at = first.data();
+    const unsigned char* at = first.chunks[0].bytes.get();
     return Take<int32_t>(at);
 }
 
