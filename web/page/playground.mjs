@@ -11,6 +11,7 @@ const $ = (id) => document.getElementById(id);
 const VEHICLES = 'vehicle car kind car\nvehicle plane kind plane\nvehicle heli kind heli\n' +
   'vehicle cargo kind car model 0x15F27762\n'; // the model whose door 2 is a cargo deck
 const STORY_SHOWN = 400; // lines kept on the page; the download has them all
+const LINE_ROOM_BYTES = 4096;
 
 const wasm = WebAssembly.compileStreaming(fetch('velmarin-playground.wasm'));
 const { default: createVelmarin } = await import('./velmarin-playground.mjs');
@@ -60,10 +61,19 @@ async function newRun(settings, { scenario = false } = {}) {
   const execute = m.cwrap('PlaygroundExecute', null, ['number', 'number', 'string']);
   const session = new SessionRecorder(settings === null ? null : bytesOf(settings));
   const state = m.cwrap('PlaygroundState', 'string', ['number', 'number', 'number']);
+  // A frame's lines, a few bytes in every frame, go through room kept in the
+  // module's memory rather than room allocated and freed each time (the module
+  // copies them before it runs them); a longer text gets room of its own.
+  const lineRoom = { at: m._malloc(LINE_ROOM_BYTES), bytes: LINE_ROOM_BYTES };
   const api = {
     execute: (text, source = 'playground') => {
       session.add(text);
-      withBytes(bytesOf(text), (at, length) => execute(at, length, source));
+      if (typeof text === 'string' && text.length * 3 <= lineRoom.bytes) { // UTF-8: at most 3 bytes a unit
+        const { written } = utf8.encodeInto(text, m.HEAPU8.subarray(lineRoom.at, lineRoom.at + lineRoom.bytes));
+        execute(lineRoom.at, written, source);
+      } else {
+        withBytes(bytesOf(text), (at, length) => execute(at, length, source));
+      }
     },
     session: () => session.text(),
     // The state after the last frame; its paint is null when the canvas shows it
