@@ -321,83 +321,89 @@ async function binary(blob) {
   return text;
 }
 
+// A benchmark frame's paint as the page paints it; true when there was one.
+function paintBenchFrame(paint) {
+  if (paint === null) return false;
+  painter.paint(paint);
+  // Reading a pixel makes the browser rasterize the frame now, rather than
+  // gathering several frames' drawing and rasterizing it in one go later.
+  canvas.getContext('2d').getImageData(0, 0, 1, 1);
+  return true;
+}
+
+// `frames` frames of `lines(i)`, each timed: whole, and the module's part alone
+// (without the canvas: what the native figure measures).
+function timedFrames(bench, lines, frames) {
+  const times = [];
+  const moduleTimes = [];
+  let painted = 0;
+  for (let i = 0; i < frames; i += 1) {
+    const start = performance.now();
+    bench.execute(lines(i));
+    const { paint } = bench.state(canvas.width, canvas.height);
+    const computed = performance.now();
+    painted += paintBenchFrame(paint) ? 1 : 0;
+    const end = performance.now();
+    times.push(end - start);
+    moduleTimes.push(computed - start);
+  }
+  return { times, moduleTimes, painted };
+}
+
+// The same frames, the clock read once a block of BENCH_BLOCK: the mean per frame.
+const BENCH_BLOCK = 50;
+function timedBlocks(bench, lines, frames) {
+  let total = 0;
+  let painted = 0;
+  for (let i = 0; i < frames;) {
+    const start = performance.now();
+    for (const end = Math.min(frames, i + BENCH_BLOCK); i < end; i += 1) {
+      bench.execute(lines(i));
+      painted += paintBenchFrame(bench.state(canvas.width, canvas.height).paint) ? 1 : 0;
+    }
+    total += performance.now() - start;
+  }
+  return { meanMs: total / frames, painted };
+}
+
+function quantile(values, q) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
+}
+
 // The time of a game frame with the menu open: plug-in, world, trace and paint,
 // each frame as the page runs it (the module hands over the paint primitives only
 // when they changed, and the canvas paints only then). Two passes of `frames`
 // frames (web/bench_frames.h): the menu at rest, which draws the same frame again
 // and again, and the menu in motion: fading in and out, stepping through its items
 // and tabs. Each pass is timed twice: frame by frame, for the median and the 99th
-// percentile, and in blocks of BENCH_BLOCK frames with the clock read only between
-// blocks, for the mean: the page's clock moves in 5 µs steps, a frame at rest takes
-// a few of them, and a block's time over its frames has a step of 0.1 µs.
-const BENCH_BLOCK = 50;
+// percentile, and in blocks with the clock read only between blocks, for the mean:
+// the page's clock moves in 5 µs steps, a frame at rest takes a few of them, and a
+// block's time over its frames has a step of 0.1 µs.
 async function benchmark(frames = 600) {
   const bench = await newRun(null);
   const script = bench.benchFrames();
+  const inMotion = (i) => script.motion[i % script.motion.length];
   bench.execute(script.setUp);
   // The menu's layers drawn once, as after any change, and the module's code given
   // the time to reach the browser's optimizing compiler, as a few seconds of play do.
   for (let i = 0; i < 300; i += 1) {
-    bench.execute(script.motion[i % script.motion.length]);
+    bench.execute(inMotion(i));
     painter.paint(bench.state(canvas.width, canvas.height, true).paint);
   }
-  // The frame as the page runs it; true when it painted.
-  const paintFrame = (paint) => {
-    if (paint === null) return false;
-    painter.paint(paint);
-    // Reading a pixel makes the browser rasterize the frame now, rather than
-    // gathering several frames' drawing and rasterizing it in one go later.
-    canvas.getContext('2d').getImageData(0, 0, 1, 1);
-    return true;
-  };
-  const pass = (lines) => {
-    const times = [];
-    const moduleTimes = []; // without the canvas: what the native figure measures
-    let painted = 0;
-    for (let i = 0; i < frames; i += 1) {
-      const start = performance.now();
-      bench.execute(lines(i));
-      const { paint } = bench.state(canvas.width, canvas.height);
-      const computed = performance.now();
-      painted += paintFrame(paint) ? 1 : 0;
-      const end = performance.now();
-      times.push(end - start);
-      moduleTimes.push(computed - start);
-    }
-    return { times, moduleTimes, painted };
-  };
-  // The same frames again, the clock read once a block: the mean per frame.
-  const blocks = (lines) => {
-    let total = 0;
-    let painted = 0;
-    for (let i = 0; i < frames;) {
-      const start = performance.now();
-      for (const end = Math.min(frames, i + BENCH_BLOCK); i < end; i += 1) {
-        bench.execute(lines(i));
-        painted += paintFrame(bench.state(canvas.width, canvas.height).paint) ? 1 : 0;
-      }
-      total += performance.now() - start;
-    }
-    return { meanMs: total / frames, painted };
-  };
   // Plays on to where a motion round starts, with the menu shown, and puts that
-  // frame on the canvas: where each motion pass starts.
+  // frame on the canvas: where each pass starts.
   const toRoundStart = (played) => {
-    for (let i = played; i % script.motion.length !== 0; i += 1) bench.execute(script.motion[i % script.motion.length]);
+    for (let i = played; i % script.motion.length !== 0; i += 1) bench.execute(inMotion(i));
     painter.paint(bench.state(canvas.width, canvas.height, true).paint);
   };
-  const quantile = (values, q) => {
-    const sorted = [...values].sort((a, b) => a - b);
-    return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
-  };
-  toRoundStart(300); // the warm-up ends where a round does
-  const rest = pass(() => script.rest);
-  const restBlocks = blocks(() => script.rest);
+  toRoundStart(300);
+  const rest = timedFrames(bench, () => script.rest, frames);
+  const restBlocks = timedBlocks(bench, () => script.rest, frames);
   const atRest = bench.state(canvas.width, canvas.height, true);
-  const inMotion = (i) => script.motion[i % script.motion.length];
-  const motion = pass(inMotion);
+  const motion = timedFrames(bench, inMotion, frames);
   toRoundStart(frames);
-  const motionBlocks = blocks(inMotion);
+  const motionBlocks = timedBlocks(bench, inMotion, frames);
   const menuOpen = atRest.paint.some((p) => p.kind === 'text' && p.text === 'LIGHTS');
   painter.paint(shownPaint); // the game view again
   return {
