@@ -4,10 +4,10 @@
 // fill the module's memory within the half hour and cost the frame more than
 // the plug-in and the world together. The log stores each call's native and
 // argument slots as its record holds them, a text as its entry in the process's
-// text pool (about 14 kB a menu frame), and writes the JSON lines only when
-// asked. It keeps the most recent frames: once the newer half reaches its size
-// the older half is given up, whole frames at a time, so what is kept always
-// ends with the latest frame and holds at least `halfBytes` of calls.
+// text pool (about 6.5 kB a menu frame in WebAssembly, 8 kB natively), and
+// writes the JSON lines only when asked. It keeps the most recent frames: once the newer half reaches its
+// size the older half is given up, whole frames at a time, so what is kept always ends with the latest frame
+// and holds at least `halfBytes` of calls.
 //
 // Each half is a list of chunks of kChunkBytes, never one block that grows: a
 // block that doubled copied all it held, and the frame in which the log passed
