@@ -98,6 +98,7 @@ test('the game view follows the page\'s size', async () => {
     const canvas = document.getElementById('view');
     return { width: canvas.width, height: canvas.height, painted: window.velmarin.state.paint[0].width };
   });
+  await frames(page, 1); // the page is ready before its first frame has run
   const before = await size();
   await page.setViewportSize({ width: 1000, height: 800 });
   await page.waitForFunction((width) => {
