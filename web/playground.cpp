@@ -64,6 +64,45 @@ void AppendVehicle(std::string& out, const sim::Vehicle& vehicle) {
     out += '}';
 }
 
+// `,"feed":[...]`: the notifications shown, oldest first.
+void AppendFeed(std::string& out, const std::vector<sim::Notification>& feed) {
+    out += ",\"feed\":[";
+    for (std::size_t i = 0; i < feed.size(); ++i) {
+        out += i == 0 ? "{\"handle\":" : ",{\"handle\":";
+        AppendInt(out, feed[i].handle);
+        out += ",\"text\":";
+        out += sim::JsonString(feed[i].text);
+        out += ",\"posted\":";
+        AppendInt(out, feed[i].postedFrame);
+        out += '}';
+    }
+    out += ']';
+}
+
+// The player's seat (-2 on foot), getting in or out, and the vehicle they are in.
+void AppendPlayer(std::string& out, const sim::World& world) {
+    const sim::Ped& player = world.player();
+    out += ",\"seat\":";
+    AppendInt(out, player.vehicle != 0 ? player.seat : -2);
+    out += ",\"boarding\":";
+    const sim::Vehicle* boarded = world.FindVehicle(player.boardingVehicle);
+    if (player.boarding == sim::Boarding::None || boarded == nullptr) {
+        out += "null";
+    } else {
+        out += player.boarding == sim::Boarding::GettingIn ? "{\"kind\":\"in\"" : "{\"kind\":\"out\"";
+        out += ",\"vehicle\":";
+        out += sim::JsonString(boarded->name);
+        out += '}';
+    }
+    out += ",\"vehicle\":";
+    const sim::Vehicle* vehicle = world.FindVehicle(player.vehicle);
+    if (vehicle != nullptr) {
+        AppendVehicle(out, *vehicle);
+    } else {
+        out += "null";
+    }
+}
+
 } // namespace
 
 Playground::Playground(const std::string* settings, bool scenario, std::ostream* traceOut,
@@ -136,27 +175,8 @@ const std::string& Playground::State(double paintWidth, double paintHeight, bool
     AppendInt(out, world.screenHeight);
     out += "],\"paint\":";
     AppendPaint(out, paintWidth, paintHeight, whole);
-    out += ",\"feed\":[";
-    for (std::size_t i = 0; i < world.feed().size(); ++i) {
-        const sim::Notification& n = world.feed()[i];
-        out += i == 0 ? "{\"handle\":" : ",{\"handle\":";
-        AppendInt(out, n.handle);
-        out += ",\"text\":";
-        out += sim::JsonString(n.text);
-        out += ",\"posted\":";
-        AppendInt(out, n.postedFrame);
-        out += '}';
-    }
-    const sim::Ped& player = world.player();
-    const sim::Vehicle* vehicle = world.FindVehicle(player.vehicle);
-    out += "],\"seat\":";
-    AppendInt(out, player.vehicle != 0 ? player.seat : -2);
-    out += ",\"vehicle\":";
-    if (vehicle != nullptr) {
-        AppendVehicle(out, *vehicle);
-    } else {
-        out += "null";
-    }
+    AppendFeed(out, world.feed());
+    AppendPlayer(out, world);
     out += ",\"timeScale\":";
     out += sim::ShortestFloatText(world.timeScale);
     out += ",\"radioSkips\":";

@@ -98,7 +98,8 @@ test('the game view follows the page\'s size', async () => {
     const canvas = document.getElementById('view');
     return { width: canvas.width, height: canvas.height, painted: window.velmarin.state.paint[0].width };
   });
-  await frames(page, 1); // the page is ready before its first frame has run
+  // The page is ready before its first frame has run: until then there is no state to read.
+  await frames(page, 1);
   const before = await size();
   await page.setViewportSize({ width: 1000, height: 800 });
   await page.waitForFunction((width) => {
@@ -154,11 +155,22 @@ test('the frame rate sets how many game frames a second of play runs', async () 
 
 test('with the keyboard the player gets in, holds the modifier and opens the menu', async () => {
   const { page, errors } = await openPage();
-  await page.check('input[name=seat][value=out]');
+  // The exit button (F) climbs out of the car over frames, and on foot gets back in.
+  await frames(page, 2);
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.boarding?.kind === 'out');
+  assert.equal(await page.locator('input[name=seat][value=out]').isChecked(), true);
   await page.waitForFunction(() => window.velmarin.state?.vehicle === null);
-  await page.check('input[name=seat][value=driver]');
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.boarding?.kind === 'in');
+  assert.equal(await page.locator('input[name=seat][value=driver]').isChecked(), true);
   await page.waitForFunction(() => window.velmarin.state?.seat === -1);
   await frames(page, 3);
+  const walked = await page.evaluate(() => [...document.querySelectorAll('#story li')].map((li) => li.textContent));
+  for (const told of ['player starts getting out of car', 'player is on foot, out of car',
+    'player starts getting in car as driver', 'player is seated in car as driver']) {
+    assert.ok(walked.some((line) => line.endsWith(told)), `the story lacks "${told}": ${walked.join('\n')}`);
+  }
   assert.ok((await tabLabel(page)) < 150, 'no menu before it is opened');
   await page.locator('#view').click({ position: { x: 5, y: 5 } }); // the keys go to the page
   await page.keyboard.down('ShiftLeft');
@@ -179,12 +191,14 @@ test('with the keyboard the player gets in, holds the modifier and opens the men
   await page.close();
 });
 
-// A standard-mapping pad whose buttons the test presses: replaces navigator.getGamepads.
+// A standard-mapping pad whose buttons and sticks the test moves: replaces
+// navigator.getGamepads.
 const syntheticPad = () => {
   const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
   const pad = { id: 'synthetic pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
   window.__pad = {
     press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
+    stick(i, value) { pad.axes[i] = value; },
   };
   Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
 };
@@ -444,19 +458,8 @@ test('a pad that reports NaN for its sticks leaves them at rest and play goes on
   await page.close();
 });
 
-// A standard-mapping pad whose buttons and sticks the test moves.
-const syntheticPadWithSticks = () => {
-  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-  const pad = { id: 'synthetic pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
-  window.__pad = {
-    press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
-    stick(i, value) { pad.axes[i] = value; },
-  };
-  Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
-};
-
 test('a session saved as a scenario replays to the page\'s own trace in velmarin-sim and in the page', async () => {
-  const { page, errors } = await openPage({ initScript: syntheticPadWithSticks });
+  const { page, errors } = await openPage({ initScript: syntheticPad });
   // A settings file with a line the scenario language would otherwise change: a
   // leading blank, a backslash, a comment.
   await page.fill('#settings-text', '[Settings]\n  isNotifectionActive=1 ; on\\off\nmodifierKey=99');
@@ -482,12 +485,20 @@ test('a session saved as a scenario replays to the page\'s own trace in velmarin
   await page.evaluate(() => window.__pad.stick(0, -0.8));
   await frames(page, 5);
   await page.evaluate(() => window.__pad.stick(0, 0));
-  // The page's choices: out of the car and back in as a passenger, moving.
+  // The page's choices: out of the car, and while still climbing out back in as a
+  // passenger, moving.
   await page.check('input[name=seat][value=out]');
   await frames(page, 5);
   await page.check('input[name=seat][value=passenger]');
   await page.check('#moving');
   await frames(page, 10);
+  // The exit button: out of the passenger's seat, and on foot into the driver's.
+  await page.locator('#view').click({ position: { x: 5, y: 5 } }); // the keys go to the game again
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.vehicle === null);
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.seat === -1);
+  await frames(page, 3);
   await page.click('#pause');
   const live = { ...(await pageOutputs(page)), frame: await frame(page) };
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
@@ -495,8 +506,8 @@ test('a session saved as a scenario replays to the page\'s own trace in velmarin
   const saved = join(out, 'saved-session.scn');
   await download.saveAs(saved);
   const text = readFileSync(saved, 'utf8');
-  for (const line of ['setting-raw \\x20 isNotifectionActive=1 ; on\\\\off\\x0A', 'hold 99', 'axis 63 229', 'leave',
-    'enter car passenger 0', 'set car moving']) {
+  for (const line of ['setting-raw \\x20 isNotifectionActive=1 ; on\\\\off\\x0A', 'hold 99', 'axis 63 229', 'get-out',
+    'enter car passenger 0', 'set car moving', 'tap 75', 'get-in car driver']) {
     assert.ok(text.split('\n').includes(line), `the saved session lacks "${line}":\n${text}`);
   }
   assert.ok(text.split('\n').some((line) => /^(tap|hold) 27$/.test(line)), 'the arrow up is not in the session');
@@ -719,7 +730,6 @@ test('benchmark: a game frame with the menu open, in the page and natively', asy
   const shown = await page.locator('#bench-result').textContent();
   assert.ok(shown.includes(`median ${browserFigures.medianMs.toFixed(3)} ms`), shown);
   assert.ok(shown.includes(`99th percentile ${browserFigures.motionP99Ms.toFixed(3)} ms`), shown);
-  assert.ok(shown.includes(`mean ${browserFigures.meanMs.toFixed(4)} ms per game frame`), shown);
   await page.waitForTimeout(300);
   assert.equal(await frame(page), paused, 'the benchmark resumed the paused game');
   assert.equal(browserFigures.menuOpen, true, 'the frames timed have the menu open');
@@ -731,26 +741,18 @@ test('benchmark: a game frame with the menu open, in the page and natively', asy
   writeFileSync(join(out, 'benchmark.json'), `${JSON.stringify(figures, null, 2)}\n`);
   assert.equal(browserFigures.paintedFrames, 0, 'the menu at rest is painted again');
   assert.ok(browserFigures.motionPaintedFrames > browserFigures.frames / 2, 'the menu in motion is not painted');
-  // The passes timed in blocks play the very same frames as those timed one by one.
-  assert.equal(browserFigures.blockPaintedFrames, 0, 'the menu at rest is painted again in the blocks');
-  assert.equal(browserFigures.motionBlockPaintedFrames, browserFigures.motionPaintedFrames, 'other frames in blocks');
-  assert.ok(browserFigures.meanMs > 0 && browserFigures.motionMeanMs > browserFigures.meanMs,
-    `means ${browserFigures.meanMs} at rest, ${browserFigures.motionMeanMs} in motion`);
   if (nativeFigures.available) {
     assert.equal(browserFigures.motionPaintedFrames, nativeFigures.motionChangedFrames, 'not the native frames');
   }
-  const ms = (value, places = 3) => `${value.toFixed(places)} ms`;
+  const ms = (value) => `${value.toFixed(3)} ms`;
   console.log(`# menu frame in headless chromium, at rest: median ${ms(browserFigures.medianMs)}, ` +
-    `p99 ${ms(browserFigures.p99Ms)}, mean ${ms(browserFigures.meanMs, 4)} ` +
-    `(${browserFigures.paintedFrames} of ${browserFigures.frames} painted); ` +
-    `in motion: median ${ms(browserFigures.motionMedianMs)}, p99 ${ms(browserFigures.motionP99Ms)}, ` +
-    `mean ${ms(browserFigures.motionMeanMs, 4)} ` +
+    `p99 ${ms(browserFigures.p99Ms)} (${browserFigures.paintedFrames} of ${browserFigures.frames} painted); ` +
+    `in motion: median ${ms(browserFigures.motionMedianMs)}, p99 ${ms(browserFigures.motionP99Ms)} ` +
     `(${browserFigures.motionPaintedFrames} painted; module only: median ${ms(browserFigures.motionModuleMedianMs)}, ` +
     `p99 ${ms(browserFigures.motionModuleP99Ms)})`);
   if (nativeFigures.available) {
-    console.log(`# the same frames natively, at rest: median ${ms(nativeFigures.medianMs)}, p99 ${ms(nativeFigures.p99Ms)}, ` +
-      `mean ${ms(nativeFigures.meanMs, 4)}; in motion: median ${ms(nativeFigures.motionMedianMs)}, ` +
-      `p99 ${ms(nativeFigures.motionP99Ms)}, mean ${ms(nativeFigures.motionMeanMs, 4)}`);
+    console.log(`# the same frames natively, at rest: median ${ms(nativeFigures.medianMs)}, p99 ${ms(nativeFigures.p99Ms)}; ` +
+      `in motion: median ${ms(nativeFigures.motionMedianMs)}, p99 ${ms(nativeFigures.motionP99Ms)}`);
   }
   assert.deepEqual(errors, []);
   await page.close();

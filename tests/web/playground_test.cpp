@@ -122,7 +122,8 @@ TEST(PlaygroundState, PaintAgainAfterAPictureOfAnotherSize) {
 }
 
 // The state the page reads after every frame, whole: at the wheel with the interior
-// light switched on by its combo, its notification in the feed and in the story.
+// light switched on by its combo, its notification in the feed and in the story;
+// then climbing out of the car.
 TEST(PlaygroundState, TheWholeStateOfAFrameInTheCar) {
     web::Playground live(nullptr, false);
     live.Execute(player::kInCar);
@@ -133,12 +134,24 @@ TEST(PlaygroundState, TheWholeStateOfAFrameInTheCar) {
     EXPECT_EQ(
         live.State(1024, 576),
         R"({"frame":5,"stopped":false,"error":"","failures":[],"screen":[1920,1080],"paint":null,)"
-        R"("feed":[{"handle":2,"text":"Interior Light On","posted":3}],"seat":-1,"vehicle":{"name":"car",)"
-        R"("doors":["shut","shut","shut","shut","shut","shut","shut","shut"],)"
+        R"("feed":[{"handle":2,"text":"Interior Light On","posted":3}],"seat":-1,"boarding":null,)"
+        R"("vehicle":{"name":"car","doors":["shut","shut","shut","shut","shut","shut","shut","shut"],)"
         R"("windowsDown":[false,false,false,false],"neon":[false,false,false,false],"leftIndicator":false,)"
         R"("rightIndicator":false,"interiorLight":true,"siren":false,"searchLight":false,"engine":true,)"
         R"("brakeLights":false,"stopped":false},"timeScale":1,"radioSkips":0,)"
         R"("story":["frame    5  car: brake lights out, moving"]})");
+    live.Execute("set car stopped\nrun 1\nget-out frames 10\nrun 2\n");
+    EXPECT_EQ(
+        live.State(1024, 576),
+        R"({"frame":8,"stopped":false,"error":"","failures":[],"screen":[1920,1080],"paint":null,)"
+        R"("feed":[{"handle":2,"text":"Interior Light On","posted":3}],"seat":-1,)"
+        R"("boarding":{"kind":"out","vehicle":"car"},)"
+        R"("vehicle":{"name":"car","doors":["shut","shut","shut","shut","shut","shut","shut","shut"],)"
+        R"("windowsDown":[false,false,false,false],"neon":[false,false,false,false],"leftIndicator":false,)"
+        R"("rightIndicator":false,"interiorLight":true,"siren":false,"searchLight":false,"engine":true,)"
+        R"("brakeLights":true,"stopped":true},"timeScale":1,"radioSkips":0,)"
+        R"("story":["frame    6  car: brake lights forced on, standing still",)"
+        R"("frame    7  player starts getting out of car"]})");
 }
 
 TEST(JsonNumber, WrittenToATenThousandth) {

@@ -3,6 +3,7 @@
 // scenario lines. window.velmarin holds what the tests (and a curious player's
 // console) can use: runScenario, paintOn, benchmark, state, trace, story.
 import { Input } from './input.mjs';
+import { withBytesIn } from './module-bytes.mjs';
 import { Pad } from './pad.mjs';
 import { Painter, loadTextures } from './paint.mjs';
 import { SessionRecorder } from './session.mjs';
@@ -45,15 +46,7 @@ async function newRun(settings, { scenario = false } = {}) {
     },
   });
   // Calls `call` with the bytes copied into the module's memory (pointer, length).
-  const withBytes = (bytes, call) => {
-    const at = m._malloc(Math.max(1, bytes.length));
-    m.HEAPU8.set(bytes, at);
-    try {
-      return call(at, bytes.length);
-    } finally {
-      m._free(at);
-    }
-  };
+  const withBytes = (bytes, call) => withBytesIn(m, bytes, call);
   const replyBytes = (name) => {
     const at = m.ccall(name, 'number', [], []);
     return m.HEAPU8.slice(at, at + m.ccall('PlaygroundReplySize', 'number', [], []));
@@ -127,6 +120,27 @@ function fitCanvas() {
   }
 }
 
+// The game's exit button: on foot it gets the player into the chosen vehicle's
+// driver's seat, in a seat it gets them out, as in the game.
+const EXIT_CONTROL = 75;
+
+function pressExit() {
+  if (live.state?.boarding || live.seat === null) return; // getting in or out already
+  const to = live.seat === 'out' ? 'driver' : 'out';
+  document.querySelector(`input[name=seat][value=${to}]`).checked = true;
+}
+
+// The scene line that puts the player where the page's choices say. Walking up and
+// getting in, and climbing out, take frames, as in the game; the first placement,
+// a change of seat or vehicle, and a change of mind while getting in or out put the
+// player there at once.
+function placementLine(seat, vehicle) {
+  const where = `${vehicle} ${seat === 'driver' ? 'driver' : 'passenger 0'}`;
+  const walks = live.seat !== null && !live.state?.boarding;
+  if (seat === 'out') return walks ? 'get-out' : 'leave';
+  return walks && live.seat === 'out' ? `get-in ${where}` : `enter ${where}`;
+}
+
 // Where the player is: the page's choices as scenario lines, only what changed.
 function placementLines() {
   const seat = document.querySelector('input[name=seat]:checked').value;
@@ -134,7 +148,7 @@ function placementLines() {
   const moving = $('moving').checked;
   const lines = [];
   if (seat !== live.seat || (seat !== 'out' && vehicle !== live.vehicle)) {
-    lines.push(seat === 'out' ? 'leave' : `enter ${vehicle} ${seat === 'driver' ? 'driver' : 'passenger 0'}`);
+    lines.push(placementLine(seat, vehicle));
   }
   if (moving !== live.moving || vehicle !== live.vehicle) {
     lines.push(`set ${vehicle} ${moving ? 'moving' : 'stopped'}`);
@@ -190,10 +204,12 @@ function showCar(state) {
   const v = state.vehicle;
   const rows = [];
   const item = (name, on, text = on ? 'on' : 'off') => rows.push([name, text, on]);
+  const boarding = state.boarding;
   if (!v) {
-    rows.push(['player', 'on foot', false]);
+    rows.push(['player', boarding ? `getting in ${boarding.vehicle}` : 'on foot', false]);
   } else {
-    rows.push(['vehicle', `${v.name}, ${state.seat === -1 ? 'driver' : `passenger ${state.seat}`}`, false]);
+    const seat = state.seat === -1 ? 'driver' : `passenger ${state.seat}`;
+    rows.push(['vehicle', `${v.name}, ${seat}${boarding ? ', getting out' : ''}`, false]);
     const doorNames = ['front left', 'front right', 'rear left', 'rear right', 'hood', 'trunk', 'back', 'back 2'];
     v.doors.forEach((d, i) => item(`door ${doorNames[i]}`, d !== 'shut', d));
     v.windowsDown.forEach((down, i) => item(`window ${i}`, down, down ? 'down' : 'up'));
@@ -230,7 +246,9 @@ function moduleFailed(error) {
 function gameFrame() {
   if (live.failed !== null) return;
   try {
-    const lines = [...placementLines(), ...input.frameLines(), 'run 1'];
+    const inputLines = input.frameLines();
+    if (inputLines.includes(`hold ${EXIT_CONTROL}`) || inputLines.includes(`tap ${EXIT_CONTROL}`)) pressExit();
+    const lines = [...placementLines(), ...inputLines, 'run 1'];
     run.execute(`${lines.join('\n')}\n`);
     pad.show(input.down);
     for (const tr of document.querySelectorAll('#key-table tbody tr')) {
