@@ -121,6 +121,7 @@ struct DrawnText {
     PooledString text;
     float x = 0.0f;
     float y = 0.0f;
+    bool operator==(const DrawnText&) const = default;
 };
 
 struct DrawnSprite {
@@ -133,6 +134,7 @@ struct DrawnSprite {
     float heading = 0.0f;
     std::array<int32_t, 4> colour{};
     bool dictionaryLoaded = false; // the game draws nothing from an unloaded dictionary
+    bool operator==(const DrawnSprite&) const = default;
 };
 
 using DrawItem = std::variant<DrawnText, DrawnSprite>;
