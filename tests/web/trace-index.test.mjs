@@ -154,3 +154,24 @@ test('every frame\'s lines as the file holds them, read in ranges and from a blo
     }
   }
 });
+
+test('stepping reads the frames ahead (or behind) in stretches, not a frame a step', async () => {
+  const frames = framesOfFile();
+  let reads = 0;
+  const source = blobSource(new Blob([bytes]), 'trace');
+  const index = await indexTrace({ ...source, read(start, end, signal) { reads += 1; return source.read(start, end, signal); } });
+  // 300 steps each: on through menu frames (some 28 kB each), on through driving
+  // frames (some 1 kB), back through menu frames, each frame asked for as the
+  // viewer asks (then the reading around it).
+  for (const [what, start, step, most] of [['on, the menu open', 100, 1, 40], ['on, driving', 700, 1, 15],
+    ['back, the menu open', 2400, -1, 150]]) {
+    reads = 0;
+    for (let i = 0; i < 300; i += 1) {
+      const position = start + step * i;
+      assert.equal(await index.lines(position), frames[position].lines, `${what}: step ${i}`);
+      index.readAhead(position);
+      await new Promise((resolve) => { setTimeout(resolve, 0); });
+    }
+    assert.ok(reads <= most, `${what}: ${reads} reads for 300 steps`);
+  }
+});

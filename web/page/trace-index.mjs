@@ -234,13 +234,25 @@ export class TraceIndex {
   // Reads the frames around `position` that are not at hand yet, unless that is
   // being done (some 400 kB, more of them ahead than behind): stepping on finds
   // them at hand, and a ranged read from a server costs more than a frame's bytes.
-  // Stepping near the end of what is at hand reads on.
+  // While the frames 8 ahead and 2 behind are at hand it reads nothing; then the
+  // next stretch that is not, ahead (or behind, stepping back), in one go.
   readAhead(position) {
+    const ahead = this.cache.has(Math.min(this.count - 1, position + 8)) && this.cache.has(position);
+    if (ahead && this.cache.has(Math.max(0, position - 2))) return;
+    const room = 400 * 1024;
     let first = position;
     let last = position;
-    const room = 400 * 1024;
-    while (first > 0 && position - first < 16 && this.ends[last] - this.starts[first - 1] <= room / 4) first -= 1;
-    while (last + 1 < this.count && last - position < 64 && this.ends[last + 1] - this.starts[first] <= room) last += 1;
+    if (ahead) { // what is missing is behind: the stretch up to its nearest frame
+      while (last > 0 && this.cache.has(last)) last -= 1;
+      first = last;
+      while (first > 0 && last - first < 16 && this.ends[last] - this.starts[first - 1] <= room / 4) first -= 1;
+    } else {
+      while (first > 0 && position - first < 16 && this.ends[position] - this.starts[first - 1] <= room / 4) first -= 1;
+      while (first < position && this.cache.has(first)) first += 1;
+      while (first + 1 < this.count && first - position < 64 && this.cache.has(first)) first += 1;
+      last = first;
+      while (last + 1 < this.count && last - position < 64 && this.ends[last + 1] - this.starts[first] <= room) last += 1;
+    }
     while (first < last && this.cache.has(first)) first += 1;
     while (last > first && this.cache.has(last)) last -= 1;
     const reading = this.reading;
