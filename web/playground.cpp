@@ -9,33 +9,98 @@
 #include "sim/trace/float_chars.h"
 #include "sim/trace/trace.h"
 
+#include <charconv>
 #include <string>
 
 namespace web {
 
 namespace {
 
-std::string Flag(bool value) { return value ? "true" : "false"; }
+const char* Flag(bool value) { return value ? "true" : "false"; }
 
+void AppendInt(std::string& out, long long value) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr);
+}
+
+// `[a,b,...]` of `count` flags.
+void AppendFlags(std::string& out, const bool* values, int count) {
+    out += '[';
+    for (int i = 0; i < count; ++i) {
+        out += i == 0 ? "" : ",";
+        out += Flag(values[i]);
+    }
+    out += ']';
+}
+
+void AppendField(std::string& out, const char* name, bool value) {
+    out += name;
+    out += Flag(value);
+}
+
+// Written piece by piece into the reply: this runs in every frame in the car.
 void AppendVehicle(std::string& out, const sim::Vehicle& vehicle) {
     const sim::VehicleState& s = vehicle.state;
-    out += "{\"name\":" + sim::JsonString(vehicle.name) + ",\"doors\":[";
+    out += "{\"name\":";
+    out += sim::JsonString(vehicle.name);
+    out += ",\"doors\":[";
     for (int i = 0; i < sim::kDoors; ++i) {
-        out += std::string(i == 0 ? "" : ",") +
-               (s.doors[i].open ? (s.doors[i].loose ? "\"loose\"" : "\"open\"") : "\"shut\"");
+        out += i == 0 ? "" : ",";
+        out += s.doors[i].open ? (s.doors[i].loose ? "\"loose\"" : "\"open\"") : "\"shut\"";
     }
-    out += "],\"windowsDown\":[";
-    for (int i = 0; i < sim::kWindows; ++i) {
-        out += std::string(i == 0 ? "" : ",") + Flag(s.windowDown[i]);
+    out += "],\"windowsDown\":";
+    AppendFlags(out, s.windowDown.data(), sim::kWindows);
+    out += ",\"neon\":";
+    AppendFlags(out, s.neon.data(), sim::kNeons);
+    AppendField(out, ",\"leftIndicator\":", s.leftIndicator);
+    AppendField(out, ",\"rightIndicator\":", s.rightIndicator);
+    AppendField(out, ",\"interiorLight\":", s.interiorLight);
+    AppendField(out, ",\"siren\":", s.siren);
+    AppendField(out, ",\"searchLight\":", s.searchLight);
+    AppendField(out, ",\"engine\":", s.engineRunning);
+    AppendField(out, ",\"brakeLights\":", s.brakeLightsForced);
+    AppendField(out, ",\"stopped\":", s.stopped);
+    out += '}';
+}
+
+// `,"feed":[...]`: the notifications shown, oldest first.
+void AppendFeed(std::string& out, const std::vector<sim::Notification>& feed) {
+    out += ",\"feed\":[";
+    for (std::size_t i = 0; i < feed.size(); ++i) {
+        out += i == 0 ? "{\"handle\":" : ",{\"handle\":";
+        AppendInt(out, feed[i].handle);
+        out += ",\"text\":";
+        out += sim::JsonString(feed[i].text);
+        out += ",\"posted\":";
+        AppendInt(out, feed[i].postedFrame);
+        out += '}';
     }
-    out += "],\"neon\":[";
-    for (int i = 0; i < sim::kNeons; ++i) {
-        out += std::string(i == 0 ? "" : ",") + Flag(s.neon[i]);
+    out += ']';
+}
+
+// The player's seat (-2 on foot), getting in or out, and the vehicle they are in.
+void AppendPlayer(std::string& out, const sim::World& world) {
+    const sim::Ped& player = world.player();
+    out += ",\"seat\":";
+    AppendInt(out, player.vehicle != 0 ? player.seat : -2);
+    out += ",\"boarding\":";
+    const sim::Vehicle* boarded = world.FindVehicle(player.boardingVehicle);
+    if (player.boarding == sim::Boarding::None || boarded == nullptr) {
+        out += "null";
+    } else {
+        out += player.boarding == sim::Boarding::GettingIn ? "{\"kind\":\"in\"" : "{\"kind\":\"out\"";
+        out += ",\"vehicle\":";
+        out += sim::JsonString(boarded->name);
+        out += '}';
     }
-    out += "],\"leftIndicator\":" + Flag(s.leftIndicator) + ",\"rightIndicator\":" + Flag(s.rightIndicator) +
-           ",\"interiorLight\":" + Flag(s.interiorLight) + ",\"siren\":" + Flag(s.siren) +
-           ",\"searchLight\":" + Flag(s.searchLight) + ",\"engine\":" + Flag(s.engineRunning) +
-           ",\"brakeLights\":" + Flag(s.brakeLightsForced) + ",\"stopped\":" + Flag(s.stopped) + "}";
+    out += ",\"vehicle\":";
+    const sim::Vehicle* vehicle = world.FindVehicle(player.vehicle);
+    if (vehicle != nullptr) {
+        AppendVehicle(out, *vehicle);
+    } else {
+        out += "null";
+    }
 }
 
 } // namespace
@@ -62,48 +127,65 @@ Playground::Playground(const std::string* settings, bool scenario, std::ostream*
     }
 }
 
-// The state after the last frame, and the story lines told since the last call.
-const std::string& Playground::State(double paintWidth, double paintHeight, bool whole) {
-    sim::Session& run = *session;
-    const sim::World& world = run.world();
-    std::string& out = reply;
-    out.clear(); // keeps the reply's room from the frame before
-    out += "{\"frame\":" + std::to_string(run.frame()) + ",\"stopped\":" + Flag(run.stopped()) +
-           ",\"error\":" + sim::JsonString(run.error()) + ",\"failures\":[";
-    for (std::size_t i = 0; i < run.failures().size(); ++i) {
-        out += (i == 0 ? "" : ",") + sim::JsonString(run.failures()[i]);
+// The paint primitives laid out at the canvas's size (the backdrop is the whole
+// canvas), or null when they are the ones handed over last, so on the canvas
+// already. They are the frame's draws laid out, and nothing else: the same draws
+// at the same size need no laying out to know it (the menu at rest).
+void Playground::AppendPaint(std::string& out, double paintWidth, double paintHeight, bool whole) {
+    const sim::DrawList& draws = session->world().lastFrameDrawList();
+    const bool sameSize = paintHandedOver && paintWidth == lastPaintWidth && paintHeight == lastPaintHeight;
+    if (!whole && sameSize && draws == lastDraws) {
+        out += "null";
+        return;
     }
-    out += "],\"screen\":[" + std::to_string(world.screenWidth) + "," + std::to_string(world.screenHeight) +
-           "],\"paint\":";
-    // Laid out at the canvas's size (the backdrop is the whole canvas), so a list
-    // equal to the last one is on this canvas already.
-    sim::render::PaintList paint =
-        sim::render::ToPaintList(world.lastFrameDrawList(), paintWidth, paintHeight);
+    sim::render::PaintList paint = sim::render::ToPaintList(draws, paintWidth, paintHeight);
     if (!whole && paint == lastPaint) {
         out += "null";
     } else {
         AppendPaintJson(out, paint);
         lastPaint = std::move(paint);
     }
-    out += ",\"feed\":[";
-    for (std::size_t i = 0; i < world.feed().size(); ++i) {
-        const sim::Notification& n = world.feed()[i];
-        out += std::string(i == 0 ? "" : ",") + "{\"handle\":" + std::to_string(n.handle) +
-               ",\"text\":" + sim::JsonString(n.text) + ",\"posted\":" + std::to_string(n.postedFrame) + "}";
+    lastDraws = draws;
+    lastPaintWidth = paintWidth;
+    lastPaintHeight = paintHeight;
+    paintHandedOver = true;
+}
+
+// The state after the last frame, and the story lines told since the last call,
+// written piece by piece into the reply (which keeps its room from the frame
+// before).
+const std::string& Playground::State(double paintWidth, double paintHeight, bool whole) {
+    sim::Session& run = *session;
+    const sim::World& world = run.world();
+    std::string& out = reply;
+    out.clear();
+    out += "{\"frame\":";
+    AppendInt(out, run.frame());
+    AppendField(out, ",\"stopped\":", run.stopped());
+    out += ",\"error\":";
+    out += sim::JsonString(run.error());
+    out += ",\"failures\":[";
+    for (std::size_t i = 0; i < run.failures().size(); ++i) {
+        out += i == 0 ? "" : ",";
+        out += sim::JsonString(run.failures()[i]);
     }
-    const sim::Ped& player = world.player();
-    const sim::Vehicle* vehicle = world.FindVehicle(player.vehicle);
-    out += "],\"seat\":" + std::to_string(player.vehicle != 0 ? player.seat : -2) + ",\"vehicle\":";
-    if (vehicle != nullptr) {
-        AppendVehicle(out, *vehicle);
-    } else {
-        out += "null";
-    }
-    out += ",\"timeScale\":" + sim::ShortestFloatText(world.timeScale) +
-           ",\"radioSkips\":" + std::to_string(world.radioSkips) + ",\"story\":[";
+    out += "],\"screen\":[";
+    AppendInt(out, world.screenWidth);
+    out += ',';
+    AppendInt(out, world.screenHeight);
+    out += "],\"paint\":";
+    AppendPaint(out, paintWidth, paintHeight, whole);
+    AppendFeed(out, world.feed());
+    AppendPlayer(out, world);
+    out += ",\"timeScale\":";
+    out += sim::ShortestFloatText(world.timeScale);
+    out += ",\"radioSkips\":";
+    AppendInt(out, world.radioSkips);
+    out += ",\"story\":[";
     const std::vector<std::string>& lines = run.story().lines();
     for (std::size_t i = storyLinesRead; i < lines.size(); ++i) {
-        out += (i == storyLinesRead ? "" : ",") + sim::JsonString(lines[i]);
+        out += i == storyLinesRead ? "" : ",";
+        out += sim::JsonString(lines[i]);
     }
     storyLinesRead = lines.size();
     out += "]}";

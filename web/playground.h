@@ -58,7 +58,14 @@ class Playground {
     std::unique_ptr<sim::Session> session;
     std::size_t storyLinesRead = 0;
     std::string reply;
-    sim::render::PaintList lastPaint; // the primitives last handed over
+    // The primitives last handed over, and the draws and canvas size they are of.
+    sim::render::PaintList lastPaint;
+    sim::DrawList lastDraws;
+    double lastPaintWidth = 0.0;
+    double lastPaintHeight = 0.0;
+    bool paintHandedOver = false;
+
+    void AppendPaint(std::string& out, double paintWidth, double paintHeight, bool whole);
 };
 
 } // namespace web

@@ -4,8 +4,8 @@
 // (web/bench_frames.h: the driver with the menu open, at rest, then in motion),
 // each one frame and the state as JSON, as the page's module does them before the
 // canvas paints: the paint primitives written out only when they changed. Prints
-// the median and 99th percentile per frame of each pass as JSON, for the browser
-// test to set beside its own figures.
+// the median, 99th percentile and mean per frame of each pass as JSON, for the
+// browser test to set beside its own figures.
 #include "web/bench_frames.h"
 #include "web/playground.h"
 
@@ -30,6 +30,14 @@ std::string Machine() {
         }
     }
     return "unknown processor";
+}
+
+double Mean(const std::vector<double>& values) {
+    double sum = 0.0;
+    for (const double value : values) {
+        sum += value;
+    }
+    return sum / static_cast<double>(values.size());
 }
 
 double Quantile(std::vector<double> values, double q) {
@@ -78,9 +86,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf(
-        "{\"available\": true, \"frames\": %d, \"medianMs\": %.6f, \"p99Ms\": %.6f, \"motionMedianMs\": "
-        "%.6f, \"motionP99Ms\": %.6f, \"motionChangedFrames\": %d, \"machine\": \"%s\"}\n",
-        frames, Quantile(rest, 0.5), Quantile(rest, 0.99), Quantile(motion, 0.5), Quantile(motion, 0.99),
-        changed, Machine().c_str());
+        "{\"available\": true, \"frames\": %d, \"medianMs\": %.6f, \"p99Ms\": %.6f, \"meanMs\": %.6f, "
+        "\"motionMedianMs\": %.6f, \"motionP99Ms\": %.6f, \"motionMeanMs\": %.6f, \"motionChangedFrames\": "
+        "%d, "
+        "\"machine\": \"%s\"}\n",
+        frames, Quantile(rest, 0.5), Quantile(rest, 0.99), Mean(rest), Quantile(motion, 0.5),
+        Quantile(motion, 0.99), Mean(motion), changed, Machine().c_str());
     return 0;
 }

@@ -113,16 +113,30 @@ struct CommandLine {
     bool quiet = false;
 };
 
-// 0 with *command filled in, or the exit status of a command line that cannot run.
-int ParseCommandLine(int argc, char** argv, CommandLine* command) {
-    sim::SessionOptions& options = command->options;
-    options.boundedMemory = true;
-    std::string& tracePath = command->tracePath;
-    fs::path& picturesDir = command->picturesDir;
-    fs::path& texturesDir = command->texturesDir;
+// Says PROBLEM on stderr, and gives STATUS for the run to exit with.
+int Refuse(int status, const std::string& problem) {
+    std::cerr << kProgram << ": " << sim::Printable(problem) << "\n";
+    return status;
+}
+
+// Takes the value TEXT of the option ARG (--trace, --plugin, --pictures, --textures).
+void TakeOption(const std::string& arg, const std::string& text, CommandLine* command, bool* pluginGiven) {
+    if (arg == "--trace") {
+        command->tracePath = text;
+    } else if (arg == "--plugin") {
+        command->options.pluginPath = text;
+        *pluginGiven = true;
+    } else if (arg == "--pictures") {
+        command->picturesDir = fs::absolute(text);
+    } else {
+        command->texturesDir = fs::absolute(text);
+    }
+}
+
+// 0 with the options and the scenario of ARGV in *command (*pluginGiven: one
+// named by --plugin), or the exit status of a command line that cannot run.
+int ReadArguments(int argc, char** argv, CommandLine* command, bool* pluginGiven) {
     std::string& scenario = command->scenario;
-    bool& quiet = command->quiet;
-    bool pluginGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string text;
@@ -134,18 +148,9 @@ int ParseCommandLine(int argc, char** argv, CommandLine* command) {
             if (text.empty()) {
                 return Usage(arg + " needs " + (file ? "a file" : "a folder") + " after it");
             }
-            if (arg == "--trace") {
-                tracePath = text;
-            } else if (arg == "--plugin") {
-                options.pluginPath = text;
-                pluginGiven = true;
-            } else if (arg == "--pictures") {
-                picturesDir = fs::absolute(text);
-            } else {
-                texturesDir = fs::absolute(text);
-            }
+            TakeOption(arg, text, command, pluginGiven);
         } else if (arg == "--quiet") {
-            quiet = true;
+            command->quiet = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage("unknown option " + arg);
         } else if (scenario.empty()) {
@@ -157,29 +162,48 @@ int ParseCommandLine(int argc, char** argv, CommandLine* command) {
     if (scenario.empty()) {
         return Usage("no scenario given");
     }
-    if (options.pluginPath.empty()) {
+    return 0;
+}
+
+// 0 with the plug-in's path made absolute, or the exit status when there is no
+// plug-in to load. A plug-in named on the command line is checked before the
+// loader sees it; the build's own is a file the build made (or, in WebAssembly,
+// no file at all: linked in).
+int FindPlugin(bool pluginGiven, sim::SessionOptions* options) {
+    if (options->pluginPath.empty()) {
         std::cerr << kProgram << ": this build has no plug-in; give one with --plugin\n";
         return 2;
     }
-    // A plug-in named here is checked before the loader sees it; the build's own
-    // is a file the build made (or, in WebAssembly, no file at all: linked in).
     std::string unloadable;
-    if (pluginGiven && !sim::CheckLibraryFile(options.pluginPath, &unloadable)) {
-        std::cerr << kProgram << ": "
-                  << sim::Printable("cannot load the plug-in " + options.pluginPath + ": " + unloadable)
-                  << "\n";
-        return 2;
+    if (pluginGiven && !sim::CheckLibraryFile(options->pluginPath, &unloadable)) {
+        return Refuse(2, "cannot load the plug-in " + options->pluginPath + ": " + unloadable);
     }
-    options.pluginPath = fs::absolute(options.pluginPath).string();
-    if (picturesDir.empty()) {
-        // Beside a trace file; a trace to a device or a pipe (/dev/null) is no place to look.
-        std::error_code ec;
-        const fs::file_status trace = fs::status(tracePath, ec);
-        const bool besideTrace = !tracePath.empty() && (!fs::exists(trace) || fs::is_regular_file(trace));
-        picturesDir =
-            besideTrace ? fs::absolute(tracePath).parent_path() / "pictures" : fs::absolute("pictures");
-    }
+    options->pluginPath = fs::absolute(options->pluginPath).string();
+    return 0;
+}
 
+// Where the pictures go when --pictures does not say: beside a trace file; a
+// trace to a device or a pipe (/dev/null) is no place to look.
+fs::path DefaultPicturesDir(const std::string& tracePath) {
+    std::error_code ec;
+    const fs::file_status trace = fs::status(tracePath, ec);
+    const bool besideTrace = !tracePath.empty() && (!fs::exists(trace) || fs::is_regular_file(trace));
+    return besideTrace ? fs::absolute(tracePath).parent_path() / "pictures" : fs::absolute("pictures");
+}
+
+// 0 with *command filled in, or the exit status of a command line that cannot run.
+int ParseCommandLine(int argc, char** argv, CommandLine* command) {
+    command->options.boundedMemory = true;
+    bool pluginGiven = false;
+    if (const int status = ReadArguments(argc, argv, command, &pluginGiven); status != 0) {
+        return status;
+    }
+    if (const int status = FindPlugin(pluginGiven, &command->options); status != 0) {
+        return status;
+    }
+    if (command->picturesDir.empty()) {
+        command->picturesDir = DefaultPicturesDir(command->tracePath);
+    }
     return 0;
 }
 
@@ -285,54 +309,61 @@ int Verdict(const CommandLine& command, const sim::RunResult& result, sim::Outpu
     return status;
 }
 
+// 0 once no output names a file the run reads and the trace is open for
+// writing, or the exit status of an output refused or not opened.
+int OpenOutputs(const CommandLine& command, const sim::Session& session, sim::OutputFile& trace) {
+    const std::string refusal = RefusedOutput(command, session);
+    if (!refusal.empty()) {
+        return Refuse(64, refusal);
+    }
+    std::string problem;
+    if (!command.tracePath.empty() && !trace.Open(command.tracePath, &problem)) {
+        return Refuse(2, problem);
+    }
+    return 0;
+}
+
+#if defined(VELMARIN_PICTURES)
+// Names the picture files the run wrote, after its story.
+void TellPictures(const sim::render::PngPictures& pictures, sim::OutputFile& story) {
+    for (const fs::path& file : pictures.written()) {
+        story.stream() << "velmarin-sim: picture " << sim::Printable(file.string()) << "\n";
+    }
+}
+#endif
+
 int Run(int argc, char** argv) {
     CommandLine command;
     if (const int status = ParseCommandLine(argc, argv, &command); status != 0) {
         return status;
     }
     sim::SessionOptions options = command.options;
-    const std::string& tracePath = command.tracePath;
-    const std::string& scenario = command.scenario;
-    const bool quiet = command.quiet;
-#if defined(VELMARIN_PICTURES)
-    const fs::path& picturesDir = command.picturesDir;
-    const fs::path& texturesDir = command.texturesDir;
-#endif
     sim::OutputFile story;
     story.Adopt(stdout, "the story to stdout");
-    if (!quiet) {
+    if (!command.quiet) {
         options.storyOut = &story.stream();
     }
     sim::OutputFile trace(sim::CleanupSlot::TemporaryTrace);
-    if (!tracePath.empty()) {
+    if (!command.tracePath.empty()) {
         options.traceOut = &trace.stream();
     }
 #if defined(VELMARIN_PICTURES)
-    sim::render::PngPictures pictures(picturesDir, texturesDir);
+    sim::render::PngPictures pictures(command.picturesDir, command.texturesDir);
     options.pictureWriter = &pictures;
 #endif
 
     sim::Session session(options);
     if (!session.stopped()) {
-        session.LoadFile(scenario);
+        session.LoadFile(command.scenario);
     }
     if (session.stopped()) {
-        std::cerr << kProgram << ": " << sim::Printable(session.error()) << "\n";
-        return 2;
+        return Refuse(2, session.error());
+    }
+    if (const int status = OpenOutputs(command, session, trace); status != 0) {
+        return status;
     }
 
-    const std::string refusal = RefusedOutput(command, session);
-    if (!refusal.empty()) {
-        std::cerr << kProgram << ": " << sim::Printable(refusal) << "\n";
-        return 64;
-    }
-    std::string problem;
-    if (!tracePath.empty() && !trace.Open(tracePath, &problem)) {
-        std::cerr << kProgram << ": " << sim::Printable(problem) << "\n";
-        return 2;
-    }
-
-    session.Execute(session.loadedText(), scenario);
+    session.Execute(session.loadedText(), command.scenario);
     sim::RunResult result = session.TakeResult();
 
     // The outputs first: a run whose trace or story was not written has failed,
@@ -340,10 +371,8 @@ int Run(int argc, char** argv) {
     // that went through to its last line (all expectations met or not): one that
     // stopped half-way (status 2) leaves the file that was there.
 #if defined(VELMARIN_PICTURES)
-    if (!quiet) {
-        for (const fs::path& file : pictures.written()) {
-            story.stream() << "velmarin-sim: picture " << sim::Printable(file.string()) << "\n";
-        }
+    if (!command.quiet) {
+        TellPictures(pictures, story);
     }
 #endif
     story.stream().flush();

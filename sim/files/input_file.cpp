@@ -30,6 +30,22 @@ const char* KindText(fs::file_type type) {
     }
 }
 
+// Whether PATH (a link followed) is a regular file; false with the reason in
+// *error, a FIFO or a device refused before anything opens it.
+bool IsRegularFile(const fs::path& path, std::string* error) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) {
+        *error = ec.message();
+        return false;
+    }
+    if (status.type() != fs::file_type::regular) {
+        *error = KindText(status.type());
+        return false;
+    }
+    return true;
+}
+
 std::string TooLarge() { return "it is larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB"; }
 
 // Little-endian fields of a header, 0 past its end.
@@ -117,16 +133,10 @@ std::string PeProblem(std::ifstream& in, std::uintmax_t size) {
 } // namespace
 
 bool CheckLibraryFile(const fs::path& path, std::string* error) {
+    if (!IsRegularFile(path, error)) {
+        return false;
+    }
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec) {
-        *error = ec.message();
-        return false;
-    }
-    if (status.type() != fs::file_type::regular) {
-        *error = KindText(status.type());
-        return false;
-    }
     const std::uintmax_t size = fs::file_size(path, ec);
     errno = 0;
     std::ifstream in(path, std::ios::binary);
@@ -155,16 +165,10 @@ bool CheckLibraryFile(const fs::path& path, std::string* error) {
 
 bool ReadInputFile(const fs::path& path, std::string* bytes, std::string* error) {
     bytes->clear();
+    if (!IsRegularFile(path, error)) {
+        return false;
+    }
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec) {
-        *error = ec.message();
-        return false;
-    }
-    if (status.type() != fs::file_type::regular) {
-        *error = KindText(status.type());
-        return false;
-    }
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec) {
         *error = ec.message();

@@ -1,5 +1,6 @@
 #include "sim/files/output_file.h"
 
+#include "sim/files/owner_mark.h"
 #include "sim/files/platform.h"
 
 #include <cerrno>
@@ -40,25 +41,7 @@ long TemporaryOwner(const std::string& name) {
     if (name.empty() || name[0] != '.' || at == std::string::npos || at == 0) {
         return 0;
     }
-    const std::size_t digits = at + mark.size();
-    const std::size_t dash = name.find('-', digits);
-    if (dash == std::string::npos || dash == digits || name.size() != dash + 9) {
-        return 0;
-    }
-    long pid = 0;
-    for (std::size_t i = digits; i < dash; ++i) {
-        if (name[i] < '0' || name[i] > '9' || pid > 100000000) {
-            return 0;
-        }
-        pid = pid * 10 + (name[i] - '0');
-    }
-    for (std::size_t i = dash + 1; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-            return 0;
-        }
-    }
-    return pid;
+    return MarkedOwner(name, at + mark.size(), 8);
 }
 
 } // namespace

@@ -208,6 +208,94 @@ void Tell(char kind, int slot, const char* path, std::size_t length) {
     }
 }
 
+// In the run: tells the watcher over LINE what to clean up, and ends with it.
+void BecomeTheRun(int line, pid_t watcher) {
+    watcherLine = line;
+    // Should the watcher be killed outright, the run ends too, cleaning up
+    // after itself (or at once, where SIGTERM is ignored).
+    struct sigaction term {};
+    sigaction(SIGTERM, nullptr, &term);
+    prctl(PR_SET_PDEATHSIG, term.sa_handler == SIG_IGN ? SIGKILL : SIGTERM);
+    if (getppid() != watcher) {
+        raise(SIGTERM);
+    }
+}
+
+// In the watcher: every signal sent to it (and not ignored) goes on to the run.
+void PassSignalsOn() {
+    struct sigaction pass {};
+    pass.sa_handler = &PassOn;
+    sigemptyset(&pass.sa_mask);
+    for (int signal : kSentSignals) {
+        struct sigaction was {};
+        sigaction(signal, nullptr, &was);
+        if (was.sa_handler != SIG_IGN) {
+            sigaction(signal, &pass, nullptr);
+        }
+    }
+}
+
+// In the watcher: what the run left, slot by slot, as it tells it over LINE until
+// it closes it, into PATHS; whether it finished, and with what status, into *end.
+void HearTheRun(int line, RunEnd* end, std::string paths[kSlots]) {
+    std::string pending;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = recv(line, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        pending.append(buffer, static_cast<std::size_t>(got));
+        while (pending.size() >= 6) {
+            uint32_t length = 0;
+            std::memcpy(&length, pending.data() + 2, 4);
+            if (pending.size() < 6 + static_cast<std::size_t>(length)) {
+                break;
+            }
+            const char kind = pending[0];
+            const int slot = static_cast<unsigned char>(pending[1]);
+            if (kind == 'F') {
+                end->finished = true;
+                end->status = slot;
+            } else if (slot < kSlots) {
+                paths[slot] = kind == 'S' ? pending.substr(6, length) : "";
+            }
+            pending.erase(0, 6 + length);
+        }
+    }
+}
+
+// In the watcher: how the run's process ended.
+void AwaitTheRun(pid_t run, RunEnd* end) {
+    int status = 0;
+    while (waitpid(run, &status, 0) < 0 && errno == EINTR) {
+    }
+    watchedRun = 0;
+    if (WIFSIGNALED(status)) {
+        end->finished = false;
+        end->signal = WTERMSIG(status);
+    } else if (WIFEXITED(status)) {
+        end->status = WEXITSTATUS(status);
+    }
+}
+
+// In the watcher, after a run that ended early: removes what it left, the
+// temporary files first, then its game folder.
+void CleanUpAfterTheRun(const RunEnd& end, const std::string paths[kSlots]) {
+    for (int slot = kSlots - 1; slot >= 0; --slot) {
+        if (!paths[slot].empty()) {
+            RemovePath(slot, paths[slot].c_str());
+        }
+    }
+    if (end.signal != 0) {
+        struct rlimit noCore {}; // the run's core, if any, is the one worth having
+        setrlimit(RLIMIT_CORE, &noCore);
+    }
+}
+
 } // namespace
 
 void SetCleanupPath(CleanupSlot slot, const std::filesystem::path& path) {
@@ -276,81 +364,19 @@ RunEnd WatchRun() {
     }
     if (run == 0) {
         close(line[0]);
-        watcherLine = line[1];
-        // Should the watcher be killed outright, the run ends too, cleaning up
-        // after itself (or at once, where SIGTERM is ignored).
-        struct sigaction term {};
-        sigaction(SIGTERM, nullptr, &term);
-        prctl(PR_SET_PDEATHSIG, term.sa_handler == SIG_IGN ? SIGKILL : SIGTERM);
-        if (getppid() != watcher) {
-            raise(SIGTERM);
-        }
+        BecomeTheRun(line[1], watcher);
         return end;
     }
     close(line[1]);
     end.watcher = true;
     watchedRun = run;
-    struct sigaction pass {};
-    pass.sa_handler = &PassOn;
-    sigemptyset(&pass.sa_mask);
-    for (int signal : kSentSignals) {
-        struct sigaction was {};
-        sigaction(signal, nullptr, &was);
-        if (was.sa_handler != SIG_IGN) {
-            sigaction(signal, &pass, nullptr);
-        }
-    }
-    // What the run left, slot by slot, as it tells it.
+    PassSignalsOn();
     std::string paths[kSlots];
-    std::string pending;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = recv(line[0], buffer, sizeof buffer, 0);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        pending.append(buffer, static_cast<std::size_t>(got));
-        while (pending.size() >= 6) {
-            uint32_t length = 0;
-            std::memcpy(&length, pending.data() + 2, 4);
-            if (pending.size() < 6 + static_cast<std::size_t>(length)) {
-                break;
-            }
-            const char kind = pending[0];
-            const int slot = static_cast<unsigned char>(pending[1]);
-            if (kind == 'F') {
-                end.finished = true;
-                end.status = slot;
-            } else if (slot < kSlots) {
-                paths[slot] = kind == 'S' ? pending.substr(6, length) : "";
-            }
-            pending.erase(0, 6 + length);
-        }
-    }
+    HearTheRun(line[0], &end, paths);
     close(line[0]);
-    int status = 0;
-    while (waitpid(run, &status, 0) < 0 && errno == EINTR) {
-    }
-    watchedRun = 0;
-    if (WIFSIGNALED(status)) {
-        end.finished = false;
-        end.signal = WTERMSIG(status);
-    } else if (WIFEXITED(status)) {
-        end.status = WEXITSTATUS(status);
-    }
+    AwaitTheRun(run, &end);
     if (!end.finished) {
-        for (int slot = kSlots - 1; slot >= 0; --slot) {
-            if (!paths[slot].empty()) {
-                RemovePath(slot, paths[slot].c_str());
-            }
-        }
-        if (end.signal != 0) {
-            struct rlimit noCore {}; // the run's core, if any, is the one worth having
-            setrlimit(RLIMIT_CORE, &noCore);
-        }
+        CleanUpAfterTheRun(end, paths);
     }
     return end;
 }

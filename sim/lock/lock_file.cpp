@@ -61,6 +61,49 @@ bool Counted(const std::string& line, const char* word, int64_t* count) {
     return (in >> first >> *count) && first == word && *count >= 0;
 }
 
+// Reads BODIES frame bodies ("body N" and its N lines) into run->bodies; "" or
+// what is wrong.
+std::string ReadBodies(std::istream& in, int64_t bodies, RecordedRun* run) {
+    std::string line;
+    for (int64_t b = 0; b < bodies; ++b) {
+        int64_t lines = 0;
+        if (!std::getline(in, line) || !Counted(line, "body", &lines)) {
+            return "body " + std::to_string(b) + " has no line count";
+        }
+        std::string body;
+        for (int64_t l = 0; l < lines && std::getline(in, line); ++l) {
+            body += line + "\n";
+        }
+        run->bodies.push_back(body);
+    }
+    return "";
+}
+
+// Reads the order of frames ("order", then bodies by number, "N*COUNT" for a
+// run of one) into run->frames, up to the line after it ("ending N"), left in
+// *line; "" or what is wrong.
+std::string ReadOrder(std::istream& in, int64_t bodies, RecordedRun* run, std::string* line) {
+    if (!std::getline(in, *line) || *line != "order") {
+        return "no order of frames";
+    }
+    while (std::getline(in, *line) && line->compare(0, 7, "ending ") != 0) {
+        std::istringstream words(*line);
+        for (std::string word; words >> word;) {
+            const std::size_t star = word.find('*');
+            int64_t body = -1;
+            int64_t count = 1;
+            if (!Number(word.substr(0, star), &body) ||
+                (star != std::string::npos && !Number(word.substr(star + 1), &count)) || body >= bodies ||
+                count < 1) {
+                return "frame order names body " + word;
+            }
+            run->frames.insert(run->frames.end(), static_cast<std::size_t>(count),
+                               static_cast<int32_t>(body));
+        }
+    }
+    return "";
+}
+
 } // namespace
 
 std::string Encode(const std::string& session, const RecordedRun& run) {
@@ -114,33 +157,12 @@ std::optional<RecordedRun> Decode(const std::string& bytes, std::string* error) 
         return bad("no frame or body count");
     }
     RecordedRun run;
-    for (int64_t b = 0; b < bodies; ++b) {
-        int64_t lines = 0;
-        if (!std::getline(in, line) || !Counted(line, "body", &lines)) {
-            return bad("body " + std::to_string(b) + " has no line count");
-        }
-        std::string body;
-        for (int64_t l = 0; l < lines && std::getline(in, line); ++l) {
-            body += line + "\n";
-        }
-        run.bodies.push_back(body);
+    std::string problem = ReadBodies(in, bodies, &run);
+    if (problem.empty()) {
+        problem = ReadOrder(in, bodies, &run, &line);
     }
-    if (!std::getline(in, line) || line != "order") {
-        return bad("no order of frames");
-    }
-    while (std::getline(in, line) && line.compare(0, 7, "ending ") != 0) {
-        std::istringstream words(line);
-        for (std::string word; words >> word;) {
-            const std::size_t star = word.find('*');
-            int64_t body = -1;
-            int64_t count = 1;
-            if (!Number(word.substr(0, star), &body) ||
-                (star != std::string::npos && !Number(word.substr(star + 1), &count)) || body >= bodies ||
-                count < 1) {
-                return bad("frame order names body " + word);
-            }
-            run.frames.insert(run.frames.end(), static_cast<std::size_t>(count), static_cast<int32_t>(body));
-        }
+    if (!problem.empty()) {
+        return bad(problem);
     }
     int64_t endings = 0;
     if (!Counted(line, "ending", &endings)) {

@@ -111,71 +111,65 @@ std::string Quoted(const std::string& line, const std::string& before, const std
     return line.substr(before.size(), line.size() - before.size() - after.size());
 }
 
-// What one frame body reached.
-std::set<std::pair<std::string, std::string>> FrameReach(const std::string& body) {
-    std::set<std::pair<std::string, std::string>> found;
-    std::vector<Call> calls;
-    std::vector<std::string> story;
+using Reached = std::set<std::pair<std::string, std::string>>;
+
+// A frame body's calls and story lines.
+void ReadBody(const std::string& body, std::vector<Call>* calls, std::vector<std::string>* story) {
     for (const std::string& line : BodyLines(body)) {
         Call call;
         if (ParseCall(line, &call)) {
-            calls.push_back(call);
+            calls->push_back(call);
         } else if (line.compare(0, 2, "s ") == 0) {
-            story.push_back(line.substr(2));
+            story->push_back(line.substr(2));
         }
     }
-    auto stage = [&](const char* name) { found.insert({"stage", name}); };
-    bool driving = false;
-    bool combos = false;
-    for (const Call& call : calls) {
-        driving = driving || (call.native == "IsDisabledControlJustPressed" && call.args == "2,99");
-        combos = combos || (call.native == "DisableControlAction" && call.args == "2,244,0");
+}
+
+// The stage a call (followed by NEXT, or nullptr) shows the frame in, or nullptr.
+const char* CallStage(const Call& call, const Call* next, bool driving) {
+    if (call.native == "GetPlayerPed") {
+        return "vehicle tracking";
+    } else if (call.native == "DrawSprite") {
+        return "menu drawn";
+    } else if (call.native == "SetTimeScale" && !driving && call.args == "1") {
+        return "leaving the vehicle";
+    } else if (call.native == "IsControlPressed" && call.args == "2,75" && driving) {
+        return "driving aids";
+    } else if (call.native == "SetVehicleEngineOn" && driving && call.args.find(",0,") != std::string::npos) {
+        return "engine held off";
+    } else if (call.native == "SetVehicleBrakeLights" && driving && call.args.ends_with(",1")) {
+        return "brake lights at a standstill";
+    } else if (call.native == "GetControlValue" && next != nullptr &&
+               next->native == "SetVehicleIndicatorLights" && next->args.ends_with(",0")) {
+        return "indicator cancelled";
+    } else if (call.native == "RemoveNotification" && driving &&
+               (next == nullptr || next->native != "BeginNotification")) {
+        return "notification countdown";
+    } else if (call.native == "GetScreenResolution") {
+        return "menu navigation";
     }
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        const Call& call = calls[i];
-        const Call* next = i + 1 < calls.size() ? &calls[i + 1] : nullptr;
-        if (call.native == "GetPlayerPed") {
-            stage("vehicle tracking");
-        } else if (call.native == "DrawSprite") {
-            stage("menu drawn");
-        } else if (call.native == "SetTimeScale" && !driving && call.args == "1") {
-            stage("leaving the vehicle");
-        } else if (call.native == "IsControlPressed" && call.args == "2,75" && driving) {
-            stage("driving aids");
-        } else if (call.native == "SetVehicleEngineOn" && driving &&
-                   call.args.find(",0,") != std::string::npos) {
-            stage("engine held off");
-        } else if (call.native == "SetVehicleBrakeLights" && driving && call.args.ends_with(",1")) {
-            stage("brake lights at a standstill");
-        } else if (call.native == "GetControlValue" && next != nullptr &&
-                   next->native == "SetVehicleIndicatorLights" && next->args.ends_with(",0")) {
-            stage("indicator cancelled");
-        } else if (call.native == "RemoveNotification" && driving &&
-                   (next == nullptr || next->native != "BeginNotification")) {
-            stage("notification countdown");
-        } else if (call.native == "GetScreenResolution") {
-            stage("menu navigation");
-        }
-        if (combos &&
-            (call.native == "IsDisabledControlJustPressed" || call.native == "IsDisabledControlPressed") &&
-            call.result != "0" && call.args != "2,99") {
-            const std::string control = call.args.substr(2);
-            for (const char* combo : kCombos) {
-                const std::string name = combo;
-                if (name.compare(0, control.size() + 1, control + " ") == 0) {
-                    found.insert({"combo", name});
-                }
+    return nullptr;
+}
+
+// The combo of a button read pressed (other than the modifier) in a frame that
+// runs the combos.
+void ComboPressed(const Call& call, Reached* found) {
+    if ((call.native == "IsDisabledControlJustPressed" || call.native == "IsDisabledControlPressed") &&
+        call.result != "0" && call.args != "2,99") {
+        const std::string control = call.args.substr(2);
+        for (const char* combo : kCombos) {
+            const std::string name = combo;
+            if (name.compare(0, control.size() + 1, control + " ") == 0) {
+                found->insert({"combo", name});
             }
         }
     }
-    if (driving) {
-        stage("modifier");
-    } else {
-        stage("not driving");
-    }
-    if (combos) {
-        stage("quick-action combos");
-    }
+}
+
+// What the frame's story lines tell: the banner, the engine on leaving, the
+// menu's tabs and item actions.
+void StoryReach(const std::vector<std::string>& story, bool driving, Reached* found) {
+    auto stage = [&](const char* name) { found->insert({"stage", name}); };
     for (const std::string& line : story) {
         if (line.find(" posted: \"" + std::string(kBanner) + "\"") != std::string::npos) {
             stage("version banner");
@@ -187,18 +181,46 @@ std::set<std::pair<std::string, std::string>> FrameReach(const std::string& body
             stage("engine stopped on leaving");
         }
         if (const std::string tab = Quoted(line, "menu: tab ", ""); !tab.empty()) {
-            found.insert({"tab", tab});
+            found->insert({"tab", tab});
         }
         if (const std::string item = Quoted(line, "menu: select on \"", "\""); !item.empty()) {
-            found.insert({"item action", "select " + item});
+            found->insert({"item action", "select " + item});
         }
         for (const char* side : {"left", "right"}) {
             const std::string after = std::string("\" pushed ") + side;
             if (const std::string item = Quoted(line, "menu: \"", after); !item.empty()) {
-                found.insert({"item action", "push " + item + " " + side});
+                found->insert({"item action", "push " + item + " " + side});
             }
         }
     }
+}
+
+// What one frame body reached.
+Reached FrameReach(const std::string& body) {
+    Reached found;
+    std::vector<Call> calls;
+    std::vector<std::string> story;
+    ReadBody(body, &calls, &story);
+    bool driving = false;
+    bool combos = false;
+    for (const Call& call : calls) {
+        driving = driving || (call.native == "IsDisabledControlJustPressed" && call.args == "2,99");
+        combos = combos || (call.native == "DisableControlAction" && call.args == "2,244,0");
+    }
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const Call* next = i + 1 < calls.size() ? &calls[i + 1] : nullptr;
+        if (const char* stage = CallStage(calls[i], next, driving); stage != nullptr) {
+            found.insert({"stage", stage});
+        }
+        if (combos) {
+            ComboPressed(calls[i], &found);
+        }
+    }
+    found.insert({"stage", driving ? "modifier" : "not driving"});
+    if (combos) {
+        found.insert({"stage", "quick-action combos"});
+    }
+    StoryReach(story, driving, &found);
     return found;
 }
 

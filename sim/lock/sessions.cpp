@@ -96,6 +96,54 @@ std::string Name(const fs::path& relative) {
     return "scenarios." + stem;
 }
 
+// How the run ended, as the lock keeps it: its frames, its error, the
+// expectations that failed.
+void TellEnding(const LockedSession& locked, const fs::path& sourceDir, int frames,
+                const sim::RunResult& result, RecordedRun* run) {
+    run->ending.push_back("frames " + std::to_string(frames));
+    if (!result.error.empty()) {
+        std::string error = result.error;
+        // A scenario that cannot be read names it by its full path: keep the lock's own.
+        const std::string full = (sourceDir / locked.file).string();
+        for (std::size_t at; !locked.file.empty() && (at = error.find(full)) != std::string::npos;) {
+            error.replace(at, full.size(), locked.file.generic_string());
+        }
+        run->ending.push_back("error: " + error);
+    }
+    for (const std::string& failure : result.failures) {
+        run->ending.push_back("failed: " + failure);
+    }
+}
+
+// Each frame: its calls, then its story lines, each distinct body once. A story
+// line of no frame goes to the ending.
+void JoinFrames(const Recorder& recorder, const std::string& story, RecordedRun* run) {
+    std::map<int, std::string> told;
+    std::istringstream lines(story);
+    for (std::string line; std::getline(lines, line);) {
+        int frame = 0;
+        std::string text;
+        if (StoryLine(line, &frame, &text)) {
+            told[frame] += "s " + text + "\n";
+        } else {
+            run->ending.push_back("story: " + line);
+        }
+    }
+    std::unordered_map<std::string, int32_t> ids;
+    for (std::size_t i = 0; i < recorder.frameCalls.size(); ++i) {
+        const int frame = static_cast<int>(i) + 1;
+        std::string body = recorder.callBodies[static_cast<std::size_t>(recorder.frameCalls[i])];
+        if (auto it = told.find(frame); it != told.end()) {
+            body += it->second;
+        }
+        auto [it, inserted] = ids.emplace(body, static_cast<int32_t>(run->bodies.size()));
+        if (inserted) {
+            run->bodies.push_back(std::move(body));
+        }
+        run->frames.push_back(it->second);
+    }
+}
+
 } // namespace
 
 std::vector<LockedSession> AllSessions(const fs::path& sourceDir) {
@@ -165,46 +213,9 @@ RecordedRun Record(const LockedSession& locked, const fs::path& sourceDir, const
         const int frames = session.started() ? session.frame() : 0;
         sim::RunResult result = session.TakeResult();
         recorder.CloseUpTo(frames + 1);
-        run.ending.push_back("frames " + std::to_string(frames));
-        if (!result.error.empty()) {
-            std::string error = result.error;
-            // A scenario that cannot be read names it by its full path: keep the lock's own.
-            const std::string full = (sourceDir / locked.file).string();
-            for (std::size_t at; !locked.file.empty() && (at = error.find(full)) != std::string::npos;) {
-                error.replace(at, full.size(), locked.file.generic_string());
-            }
-            run.ending.push_back("error: " + error);
-        }
-        for (const std::string& failure : result.failures) {
-            run.ending.push_back("failed: " + failure);
-        }
+        TellEnding(locked, sourceDir, frames, result, &run);
     }
-
-    // Each frame: its calls, then its story lines.
-    std::map<int, std::string> told;
-    std::istringstream lines(story.str());
-    for (std::string line; std::getline(lines, line);) {
-        int frame = 0;
-        std::string text;
-        if (StoryLine(line, &frame, &text)) {
-            told[frame] += "s " + text + "\n";
-        } else {
-            run.ending.push_back("story: " + line);
-        }
-    }
-    std::unordered_map<std::string, int32_t> ids;
-    for (std::size_t i = 0; i < recorder.frameCalls.size(); ++i) {
-        const int frame = static_cast<int>(i) + 1;
-        std::string body = recorder.callBodies[static_cast<std::size_t>(recorder.frameCalls[i])];
-        if (auto it = told.find(frame); it != told.end()) {
-            body += it->second;
-        }
-        auto [it, inserted] = ids.emplace(body, static_cast<int32_t>(run.bodies.size()));
-        if (inserted) {
-            run.bodies.push_back(std::move(body));
-        }
-        run.frames.push_back(it->second);
-    }
+    JoinFrames(recorder, story.str(), &run);
     return run;
 }
 

@@ -28,6 +28,8 @@ const Command kCommands[] = {
     {"player", &PlayerCommand},
     {"enter", &Enter},
     {"leave", &Leave},
+    {"get-in", &GetIn},
+    {"get-out", &GetOut},
     {"seat", &Seat},
     {"unseat", &Unseat},
     {"delete", &Delete},

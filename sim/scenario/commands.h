@@ -23,6 +23,8 @@ bool PedCommand(Line& line);
 bool PlayerCommand(Line& line);
 bool Enter(Line& line);
 bool Leave(Line& line);
+bool GetIn(Line& line);
+bool GetOut(Line& line);
 bool Seat(Line& line);
 bool Unseat(Line& line);
 bool Delete(Line& line);

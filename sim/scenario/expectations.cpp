@@ -312,7 +312,7 @@ bool Expect(Line& line) {
     if (line.world().FindVehicleByName(what) != nullptr) {
         return ExpectVehicle(line, what);
     }
-    return line.Error("cannot expect " + what);
+    return line.Error("cannot expect " + what + ": no expectation or vehicle is named so");
 }
 
 } // namespace sim::commands

@@ -1,6 +1,7 @@
 #include "sim/scenario/game_folder.h"
 
 #include "sim/files/input_file.h"
+#include "sim/files/owner_mark.h"
 #include "sim/files/platform.h"
 
 #include <cerrno>
@@ -23,24 +24,7 @@ long GameFolderOwner(const std::string& name) {
     if (name.compare(0, prefix.size(), prefix) != 0) {
         return 0;
     }
-    const std::size_t dash = name.find('-', prefix.size());
-    if (dash == std::string::npos || dash == prefix.size() || name.size() != dash + 17) {
-        return 0;
-    }
-    long pid = 0;
-    for (std::size_t i = prefix.size(); i < dash; ++i) {
-        if (name[i] < '0' || name[i] > '9' || pid > 100000000) {
-            return 0;
-        }
-        pid = pid * 10 + (name[i] - '0');
-    }
-    for (std::size_t i = dash + 1; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-            return 0;
-        }
-    }
-    return pid;
+    return MarkedOwner(name, prefix.size(), 16);
 }
 
 } // namespace

@@ -84,29 +84,35 @@ bool EntityOptions(Line& line, int32_t* handle, uint32_t* model, bool* haveModel
 }
 
 // VEHICLE driver | VEHICLE passenger [N]
-bool SeatOf(Line& line, const Ped& ped) {
+bool SeatWords(Line& line, Vehicle** vehicle, int32_t* seat) {
     std::string vehicleName;
     std::string seatName;
     if (!line.Word(&vehicleName, "vehicle") || !line.Word(&seatName, "driver or passenger")) {
         return false;
     }
-    Vehicle* vehicle = line.VehicleNamed(vehicleName);
-    if (vehicle == nullptr) {
+    *vehicle = line.VehicleNamed(vehicleName);
+    if (*vehicle == nullptr) {
         return false;
     }
-    int32_t seat = kDriverSeat;
+    *seat = kDriverSeat;
     if (seatName == "passenger") {
-        seat = 0;
-        if (!line.AtEnd() && !line.Int(&seat, "passenger seat")) {
+        *seat = 0;
+        if (!line.AtEnd() && !line.PeekIs("frames") && !line.Int(seat, "passenger seat")) {
             return false;
         }
-        if (seat < 0) {
+        if (*seat < 0) {
             return line.Error("passenger seats are 0 and up");
         }
     } else if (seatName != "driver") {
         return line.Error("expected driver or passenger, not " + seatName);
     }
-    if (!line.End()) {
+    return true;
+}
+
+bool SeatOf(Line& line, const Ped& ped) {
+    Vehicle* vehicle = nullptr;
+    int32_t seat = 0;
+    if (!SeatWords(line, &vehicle, &seat) || !line.End()) {
         return false;
     }
     std::string problem;
@@ -114,6 +120,20 @@ bool SeatOf(Line& line, const Ped& ped) {
         return line.Error(problem);
     }
     return true;
+}
+
+// [frames N]: how long getting in or out takes, at least one frame.
+bool BoardingFrames(Line& line, int32_t* frames) {
+    if (line.Accept("frames")) {
+        if (!line.Int(frames, "frames")) {
+            return false;
+        }
+        if (*frames < 1) {
+            return line.Error("getting in or out takes at least 1 frame, not " + std::to_string(*frames) +
+                              " (enter and leave take none)");
+        }
+    }
+    return line.End();
 }
 
 bool Controls(Line& line, const char* verb, bool (*apply)(World&, int32_t, std::string*)) {
@@ -235,6 +255,27 @@ bool Leave(Line& line) {
     }
     line.world().UnseatPed(line.world().playerPed());
     return true;
+}
+
+bool GetIn(Line& line) {
+    Vehicle* vehicle = nullptr;
+    int32_t seat = 0;
+    int32_t frames = kGetInFrames;
+    if (!SeatWords(line, &vehicle, &seat) || !BoardingFrames(line, &frames)) {
+        return false;
+    }
+    std::string problem;
+    return line.world().StartGettingIn(vehicle->handle, seat, frames, &problem) ||
+           line.Error("get-in: " + problem);
+}
+
+bool GetOut(Line& line) {
+    int32_t frames = kGetOutFrames;
+    if (!BoardingFrames(line, &frames)) {
+        return false;
+    }
+    std::string problem;
+    return line.world().StartGettingOut(frames, &problem) || line.Error("get-out: " + problem);
 }
 
 bool Seat(Line& line) {

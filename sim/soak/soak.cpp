@@ -163,14 +163,7 @@ class Repairer {
         }
         const std::string& command = w[0];
         if ((command == "hold" || command == "tap") && w.size() == 2) {
-            if (down.count(w[1]) != 0) {
-                return false;
-            }
-            down.insert(w[1]);
-            if (command == "tap") {
-                tapped.insert(w[1]);
-            }
-            return true;
+            return Press(command, w[1]);
         }
         if (command == "release" && w.size() == 2) {
             down.erase(w[1]);
@@ -178,31 +171,14 @@ class Repairer {
             return true;
         }
         if (command == "vehicle" || command == "ped") {
-            const std::string handle = Option(w, "handle");
-            if (!handle.empty() && handles.count(handle) != 0) {
-                return false;
-            }
-            handles.insert(handle);
-            (command == "vehicle" ? vehicleHandle : pedHandle)[w[1]] = handle;
-            return true;
+            return Add(command, w);
         }
         if (command == "player" && w.size() == 3) {
             handles.insert(w[2]);
             return true;
         }
         if (command == "delete" && w.size() == 2) {
-            if (vehicleHandle.count(w[1]) == 0) {
-                return false;
-            }
-            for (auto it = seats.begin(); it != seats.end();) {
-                it = it->first.first == w[1] ? seats.erase(it) : std::next(it);
-            }
-            for (auto it = seatOf.begin(); it != seatOf.end();) {
-                it = it->second.first == w[1] ? seatOf.erase(it) : std::next(it);
-            }
-            handles.erase(vehicleHandle[w[1]]);
-            vehicleHandle.erase(w[1]);
-            return true;
+            return Delete(w[1]);
         }
         if (command == "enter" && w.size() >= 3) {
             return TakeSeat("player", w, 1);
@@ -233,6 +209,45 @@ class Repairer {
     }
 
   private:
+    // "hold" or "tap" CONTROL: not of a control already down.
+    bool Press(const std::string& command, const std::string& control) {
+        if (down.count(control) != 0) {
+            return false;
+        }
+        down.insert(control);
+        if (command == "tap") {
+            tapped.insert(control);
+        }
+        return true;
+    }
+
+    // "vehicle" or "ped" NAME ...: not with a handle in use.
+    bool Add(const std::string& command, const std::vector<std::string>& w) {
+        const std::string handle = Option(w, "handle");
+        if (!handle.empty() && handles.count(handle) != 0) {
+            return false;
+        }
+        handles.insert(handle);
+        (command == "vehicle" ? vehicleHandle : pedHandle)[w[1]] = handle;
+        return true;
+    }
+
+    // "delete VEHICLE": only one there is; its seats and its handle are free again.
+    bool Delete(const std::string& vehicle) {
+        if (vehicleHandle.count(vehicle) == 0) {
+            return false;
+        }
+        for (auto it = seats.begin(); it != seats.end();) {
+            it = it->first.first == vehicle ? seats.erase(it) : std::next(it);
+        }
+        for (auto it = seatOf.begin(); it != seatOf.end();) {
+            it = it->second.first == vehicle ? seatOf.erase(it) : std::next(it);
+        }
+        handles.erase(vehicleHandle[vehicle]);
+        vehicleHandle.erase(vehicle);
+        return true;
+    }
+
     static std::string Option(const std::vector<std::string>& w, const char* name) {
         for (std::size_t i = 2; i + 1 < w.size(); ++i) {
             if (w[i] == name) {

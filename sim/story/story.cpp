@@ -1,5 +1,6 @@
 #include "sim/story/story.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sim {
@@ -95,20 +96,11 @@ void Story::TellWorldChanges(const FrameView& view) {
         }
     }
     for (const auto& [handle, ped] : world.allPeds()) {
-        auto before = pedSeats.find(handle);
-        const std::pair<int32_t, int32_t> was = before != pedSeats.end() ? before->second : std::pair{0, 0};
-        const std::pair<int32_t, int32_t> now{ped.vehicle, ped.seat};
-        if (was == now) {
-            continue;
-        }
-        if (now.first == 0) {
-            Tell(view.frame, ped.name + " gets out of " + VehicleName(world, was.first));
-        } else if (was.first == 0) {
-            Tell(view.frame,
-                 ped.name + " gets in " + VehicleName(world, now.first) + " as " + SeatName(now.second));
-        } else {
-            Tell(view.frame, ped.name + " moves from " + VehicleName(world, was.first) + " to " +
-                                 VehicleName(world, now.first) + " as " + SeatName(now.second));
+        auto before = pedPlaces.find(handle);
+        const Place was = before != pedPlaces.end() ? before->second : Place{};
+        const Place now = PlaceOf(ped);
+        if (was != now) {
+            TellPlace(view, ped, was, now);
         }
     }
     for (const FrameEvent& event : world.events()) {
@@ -131,6 +123,8 @@ void Story::TellWorldChanges(const FrameView& view) {
             break;
         case FrameEvent::Kind::PlayerPulledOut:
         case FrameEvent::Kind::VehicleReplaced:
+        case FrameEvent::Kind::PlayerSeated:
+        case FrameEvent::Kind::PlayerOnFoot:
             break; // told above
         }
     }
@@ -149,6 +143,71 @@ void Story::TellWorldChanges(const FrameView& view) {
     }
     if (world.timeScale != timeScale) {
         Tell(view.frame, "time scale " + FormatFloat(world.timeScale));
+    }
+}
+
+Story::Place Story::PlaceOf(const Ped& ped) {
+    Place place{ped.vehicle, ped.seat, ped.boarding, 0, 0};
+    if (ped.boarding != Boarding::None) {
+        place.boardingVehicle = ped.boardingVehicle;
+        place.boardingSeat = ped.boardingSeat;
+    }
+    return place;
+}
+
+// A ped's seat that changed, or its getting in or out that started, ended or was cut
+// short: what was left off first, then the seat, then what was started.
+void Story::TellPlace(const FrameView& view, const Ped& ped, const Place& was, const Place& now) {
+    const World& world = view.world;
+    auto ended = [&](FrameEvent::Kind kind) {
+        return std::any_of(world.events().begin(), world.events().end(), [&](const FrameEvent& event) {
+            return event.kind == kind && ped.handle == world.playerPed();
+        });
+    };
+    // A vehicle replaced under a ped getting in or out is the same one to get into.
+    auto same = [&](int32_t a, int32_t b) {
+        return a == b || std::any_of(world.events().begin(), world.events().end(), [&](const FrameEvent& e) {
+                   return e.kind == FrameEvent::Kind::VehicleReplaced && e.was == a && e.handle == b;
+               });
+    };
+    const bool goesOn = was.boarding == now.boarding && same(was.boardingVehicle, now.boardingVehicle) &&
+                        was.boardingSeat == now.boardingSeat;
+    const bool seated = ended(FrameEvent::Kind::PlayerSeated);
+    const bool onFoot = ended(FrameEvent::Kind::PlayerOnFoot);
+    // Left off: the ped is neither in the seat it was getting into nor out of the
+    // vehicle it was getting out of.
+    if (was.boarding == Boarding::GettingIn && !goesOn && !seated &&
+        !(now.vehicle == was.boardingVehicle && now.seat == was.boardingSeat)) {
+        Tell(view.frame, ped.name + " stops getting in " + VehicleName(world, was.boardingVehicle));
+    } else if (was.boarding == Boarding::GettingOut && !goesOn && !onFoot && now.vehicle != 0) {
+        Tell(view.frame, ped.name + " stops getting out of " + VehicleName(world, was.boardingVehicle));
+    }
+    if (seated) {
+        Tell(view.frame,
+             ped.name + " is seated in " + VehicleName(world, now.vehicle) + " as " + SeatName(now.seat));
+    } else if (onFoot) {
+        Tell(view.frame, ped.name + " is on foot, out of " + VehicleName(world, was.vehicle));
+    } else if (was.vehicle != now.vehicle || was.seat != now.seat) {
+        TellSeat(view, ped, was, now);
+    }
+    if (now.boarding == Boarding::GettingIn && !goesOn) {
+        Tell(view.frame, ped.name + " starts getting in " + VehicleName(world, now.boardingVehicle) + " as " +
+                             SeatName(now.boardingSeat));
+    } else if (now.boarding == Boarding::GettingOut && !goesOn) {
+        Tell(view.frame, ped.name + " starts getting out of " + VehicleName(world, now.vehicle));
+    }
+}
+
+void Story::TellSeat(const FrameView& view, const Ped& ped, const Place& was, const Place& now) {
+    const World& world = view.world;
+    if (now.vehicle == 0) {
+        Tell(view.frame, ped.name + " gets out of " + VehicleName(world, was.vehicle));
+    } else if (was.vehicle == 0) {
+        Tell(view.frame,
+             ped.name + " gets in " + VehicleName(world, now.vehicle) + " as " + SeatName(now.seat));
+    } else {
+        Tell(view.frame, ped.name + " moves from " + VehicleName(world, was.vehicle) + " to " +
+                             VehicleName(world, now.vehicle) + " as " + SeatName(now.seat));
     }
 }
 
@@ -171,9 +230,9 @@ void Story::EndFrame(const FrameView& view) {
     for (const auto& [handle, vehicle] : view.world.vehicles()) {
         vehicles[handle] = vehicle.state;
     }
-    std::erase_if(pedSeats, [&](const auto& entry) { return view.world.FindPed(entry.first) == nullptr; });
+    std::erase_if(pedPlaces, [&](const auto& entry) { return view.world.FindPed(entry.first) == nullptr; });
     for (const auto& [handle, ped] : view.world.allPeds()) {
-        pedSeats[handle] = {ped.vehicle, ped.seat};
+        pedPlaces[handle] = PlaceOf(ped);
     }
     timeScale = view.world.timeScale;
 }

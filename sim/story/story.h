@@ -49,8 +49,21 @@ class Story {
     const std::vector<std::string>& lines() const { return allLines; }
 
   private:
+    // Where a ped is: its seat, and what getting in or out it is in the middle of.
+    struct Place {
+        int32_t vehicle = 0;
+        int32_t seat = 0;
+        Boarding boarding = Boarding::None;
+        int32_t boardingVehicle = 0;
+        int32_t boardingSeat = 0;
+        bool operator==(const Place&) const = default;
+    };
+    static Place PlaceOf(const Ped& ped);
+
     void Tell(int frame, const std::string& line);
     void TellWorldChanges(const FrameView& view);
+    void TellPlace(const FrameView& view, const Ped& ped, const Place& was, const Place& now);
+    void TellSeat(const FrameView& view, const Ped& ped, const Place& was, const Place& now);
 
     std::vector<std::unique_ptr<StoryHook>> hooks;
     std::vector<std::string> notes;
@@ -60,7 +73,7 @@ class Story {
 
     // The world as the previous frame left it.
     std::map<int32_t, VehicleState> vehicles;
-    std::map<int32_t, std::pair<int32_t, int32_t>> pedSeats; // ped -> (vehicle, seat)
+    std::map<int32_t, Place> pedPlaces;
     float timeScale = 1.0f;
 };
 

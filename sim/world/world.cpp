@@ -74,6 +74,10 @@ bool World::RemoveVehicle(int32_t handle) {
             p->seat = 0;
         }
     }
+    Ped& player = peds.at(playerHandle);
+    if (player.boarding != Boarding::None && player.boardingVehicle == handle) {
+        player.boarding = Boarding::None; // nothing left to get into or out of
+    }
     auto named = vehicleNames.find(vehicle->name);
     if (named != vehicleNames.end() && named->second == handle) {
         vehicleNames.erase(named);
@@ -91,9 +95,12 @@ bool World::SeatPed(int32_t pedHandle, int32_t vehicleHandle, int32_t seat, std:
     }
     auto taken = vehicle->seats.find(seat);
     if (taken != vehicle->seats.end() && taken->second != pedHandle) {
-        const Ped* other = FindPed(taken->second);
-        *error =
-            "that seat of " + vehicle->name + " is taken by " + (other != nullptr ? other->name : "a ped");
+        return SeatTaken(*vehicle, taken->second, error);
+    }
+    const Ped& player = peds.at(playerHandle);
+    if (pedHandle != playerHandle && player.boarding == Boarding::GettingIn &&
+        player.boardingVehicle == vehicleHandle && player.boardingSeat == seat) {
+        *error = "that seat of " + vehicle->name + " is kept for the player, who is getting in";
         return false;
     }
     UnseatPed(pedHandle);
@@ -101,12 +108,17 @@ bool World::SeatPed(int32_t pedHandle, int32_t vehicleHandle, int32_t seat, std:
     ped->vehicle = vehicleHandle;
     ped->seat = seat;
     ped->seatedAfterFrame = currentFrame;
+    ped->walkedIn = false;
     return true;
 }
 
 void World::UnseatPed(int32_t pedHandle) {
     Ped* ped = FindPed(pedHandle);
-    if (ped == nullptr || ped->vehicle == 0) {
+    if (ped == nullptr) {
+        return;
+    }
+    ped->boarding = Boarding::None; // put somewhere straight away: no getting in or out goes on
+    if (ped->vehicle == 0) {
         return;
     }
     if (Vehicle* vehicle = FindVehicle(ped->vehicle)) {
@@ -134,6 +146,90 @@ void World::SetPlayerHandle(int32_t handle) {
     peds[handle] = player;
     pedNames[player.name] = handle;
     playerHandle = handle;
+}
+
+bool World::SeatTaken(const Vehicle& vehicle, int32_t ped, std::string* error) const {
+    const Ped* other = FindPed(ped);
+    *error = "that seat of " + vehicle.name + " is taken by " + (other != nullptr ? other->name : "a ped");
+    return false;
+}
+
+bool World::AlreadyBoarding(std::string* error) const {
+    *error = std::string("the player is getting ") +
+             (peds.at(playerHandle).boarding == sim::Boarding::GettingIn ? "in" : "out") + " already";
+    return false;
+}
+
+bool World::StartGettingIn(int32_t vehicleHandle, int32_t seat, int frames, std::string* error) {
+    Ped& player = peds.at(playerHandle);
+    const Vehicle* vehicle = FindVehicle(vehicleHandle);
+    if (vehicle == nullptr) {
+        *error = "no such vehicle";
+        return false;
+    }
+    if (player.boarding != Boarding::None) {
+        return AlreadyBoarding(error);
+    }
+    if (player.vehicle != 0) {
+        const Vehicle* sitting = FindVehicle(player.vehicle);
+        *error = "the player sits in " + (sitting != nullptr ? sitting->name : std::string("a vehicle")) +
+                 ": get out first (get-out, or leave), or change seats straight away with enter";
+        return false;
+    }
+    auto taken = vehicle->seats.find(seat);
+    if (taken != vehicle->seats.end()) {
+        return SeatTaken(*vehicle, taken->second, error);
+    }
+    player.boarding = Boarding::GettingIn;
+    mayBeBoarding = true;
+    player.boardingVehicle = vehicleHandle;
+    player.boardingSeat = seat;
+    player.boardingFramesLeft = frames;
+    return true;
+}
+
+bool World::StartGettingOut(int frames, std::string* error) {
+    Ped& player = peds.at(playerHandle);
+    if (player.boarding != Boarding::None) {
+        return AlreadyBoarding(error);
+    }
+    if (player.vehicle == 0) {
+        *error = "the player is on foot: there is nothing to get out of";
+        return false;
+    }
+    player.boarding = Boarding::GettingOut;
+    mayBeBoarding = true;
+    player.boardingVehicle = player.vehicle;
+    player.boardingSeat = player.seat;
+    player.boardingFramesLeft = frames;
+    return true;
+}
+
+// At the end of the last frame of getting in the player takes the seat kept for
+// them; at the end of the last frame of getting out, the player is on foot.
+void World::AdvanceBoarding() {
+    if (!mayBeBoarding) {
+        return; // the frames of a drive look the player up no more than before
+    }
+    Ped& player = peds.at(playerHandle);
+    mayBeBoarding = player.boarding != Boarding::None;
+    if (!mayBeBoarding || --player.boardingFramesLeft > 0) {
+        return;
+    }
+    const int32_t vehicle = player.boardingVehicle;
+    const Vehicle* target = FindVehicle(vehicle); // deleting the vehicle has ended the boarding
+    if (player.boarding == Boarding::GettingIn && target != nullptr) {
+        FrameEvent seated{FrameEvent::Kind::PlayerSeated, vehicle, target->name};
+        std::string unused;
+        SeatPed(playerHandle, vehicle, player.boardingSeat, &unused); // the seat was kept free
+        player.walkedIn = true;
+        frameEvents.push_back(std::move(seated));
+    } else if (target != nullptr) {
+        FrameEvent onFoot{FrameEvent::Kind::PlayerOnFoot, vehicle, target->name};
+        UnseatPed(playerHandle);
+        frameEvents.push_back(std::move(onFoot));
+    }
+    player.boarding = Boarding::None;
 }
 
 bool World::Hold(int32_t control, std::string* error) {
@@ -210,41 +306,51 @@ void World::BeginFrame(int frame) {
 }
 
 // Between two frames the game may pull the player out of the seat (no exit button),
-// or put a new vehicle in the place of the player's: the same name and model, a
-// new handle, fresh state, everyone in the same seats.
+// or put a new vehicle in the place of the player's (the one the player sits in or
+// is getting into).
 void World::VaryScene() {
     Ped& player = peds.at(playerHandle);
-    Vehicle* vehicle = FindVehicle(player.vehicle);
+    const bool boarding = player.vehicle == 0 && player.boarding == Boarding::GettingIn;
+    Vehicle* vehicle = FindVehicle(boarding ? player.boardingVehicle : player.vehicle);
     if (vehicle == nullptr) {
         return;
     }
     const uint64_t draw = variation.Draw(TextWord("scene"), static_cast<uint64_t>(currentFrame));
-    if (variation.On(kVaryPullOut) && draw % 1000 < 2) {
+    if (variation.On(kVaryPullOut) && !boarding && draw % 1000 < 2) {
         frameEvents.push_back({FrameEvent::Kind::PlayerPulledOut, vehicle->handle, vehicle->name, 0});
         UnseatPed(playerHandle);
         return;
     }
-    if (!variation.On(kVaryReplace) || (draw >> 20) % 1000 >= 1) {
-        return;
+    if (variation.On(kVaryReplace) && (draw >> 20) % 1000 < 1) {
+        ReplaceVehicle(*vehicle);
     }
+}
+
+// The same name and model, a new handle, fresh state, everyone in the same seats
+// (and a player getting in or out goes on with the new one).
+void World::ReplaceVehicle(Vehicle& vehicle) {
     int32_t handle = kReplacementHandles + replacements;
     while (HandleInUse(handle)) {
         ++handle;
     }
     replacements = handle - kReplacementHandles + 1;
     Vehicle replacement;
-    replacement.name = vehicle->name;
+    replacement.name = vehicle.name;
     replacement.handle = handle;
-    replacement.model = vehicle->model;
-    replacement.hasSiren = vehicle->hasSiren; // the same model, fitted the same way
-    replacement.hasSearchlight = vehicle->hasSearchlight;
-    replacement.seats = vehicle->seats;
-    const int32_t old = vehicle->handle;
+    replacement.model = vehicle.model;
+    replacement.hasSiren = vehicle.hasSiren; // the same model, fitted the same way
+    replacement.hasSearchlight = vehicle.hasSearchlight;
+    replacement.seats = vehicle.seats;
+    const int32_t old = vehicle.handle;
     vehicleTable.erase(old);
     for (const auto& [seat, ped] : replacement.seats) {
         if (Ped* p = FindPed(ped)) {
             p->vehicle = handle;
         }
+    }
+    Ped& player = peds.at(playerHandle);
+    if (player.boarding != Boarding::None && player.boardingVehicle == old) {
+        player.boardingVehicle = handle;
     }
     frameEvents.push_back({FrameEvent::Kind::VehicleReplaced, handle, replacement.name, old});
     vehicleNames[replacement.name] = handle;
@@ -269,19 +375,25 @@ int32_t World::LowByteAnswer(bool value, const char* native, uint64_t where, uin
 }
 
 int32_t World::VehicleUsedBy(const Ped& ped) const {
-    if (ped.vehicle == 0 || !variation.On(kVaryVehicleZero)) {
-        return ped.vehicle;
+    // Getting in, the vehicle is the one being got into; getting out, the ped still
+    // sits in it.
+    const bool gettingIn = ped.boarding == Boarding::GettingIn;
+    const int32_t used = gettingIn ? ped.boardingVehicle : ped.vehicle;
+    if (used == 0 || !variation.On(kVaryVehicleZero)) {
+        return used;
     }
-    // Up to three frames after taking a seat, and a frame now and then, the game
-    // has the ped in no vehicle yet.
-    const uint64_t settle = variation.Draw(TextWord("getting in"), static_cast<uint32_t>(ped.handle),
-                                           static_cast<uint64_t>(ped.seatedAfterFrame)) %
-                            4;
-    if (currentFrame - ped.seatedAfterFrame <= static_cast<int>(settle)) {
-        return 0;
+    // Up to three frames after a ped was put into a seat straight away, and a frame
+    // now and then, the game has the ped in no vehicle yet.
+    if (!gettingIn && !ped.walkedIn) {
+        const uint64_t settle = variation.Draw(TextWord("getting in"), static_cast<uint32_t>(ped.handle),
+                                               static_cast<uint64_t>(ped.seatedAfterFrame)) %
+                                4;
+        if (currentFrame - ped.seatedAfterFrame <= static_cast<int>(settle)) {
+            return 0;
+        }
     }
     const uint64_t blip = variation.Draw(TextWord("no vehicle"), static_cast<uint64_t>(currentFrame));
-    return blip % 100 < 2 ? 0 : ped.vehicle;
+    return blip % 100 < 2 ? 0 : used;
 }
 
 int32_t World::ControlValue(int32_t control) const {
@@ -338,9 +450,10 @@ void World::EndFrame() {
         }
     }
     // The game starts the engine when a driver gets in, at the end of the driver's
-    // first frame at the wheel, and after that only when the driver accelerates,
-    // unless the script held it off in that very frame. Forced brake lights last
-    // for the frame they are set in.
+    // first frame at the wheel, and after that only when the driver accelerates (not
+    // while climbing out), unless the script held it off in that very frame. Forced
+    // brake lights last for the frame they are set in.
+    const bool pedalDown = accelerating && peds.at(playerHandle).boarding != Boarding::GettingOut;
     for (auto& [handle, vehicle] : vehicleTable) {
         auto driver = vehicle.seats.find(kDriverSeat);
         if (driver == vehicle.seats.end()) {
@@ -348,7 +461,7 @@ void World::EndFrame() {
         } else if (driver->second != vehicle.startedFor) {
             vehicle.startedFor = driver->second;
             vehicle.state.engineRunning = vehicle.state.engineRunning || !vehicle.engineHeldOff;
-        } else if (driver->second == playerHandle && accelerating && !vehicle.engineHeldOff) {
+        } else if (driver->second == playerHandle && pedalDown && !vehicle.engineHeldOff) {
             vehicle.state.engineRunning = true;
         }
         vehicle.engineHeldOff = false;
@@ -357,6 +470,9 @@ void World::EndFrame() {
         }
         vehicle.brakeLightsSet = false;
     }
+    // After the engines: a driver who takes the seat now has a first frame at the
+    // wheel still to come.
+    AdvanceBoarding();
 }
 
 std::string World::OpenTextCommand() const {

@@ -31,6 +31,12 @@ constexpr int32_t kControlRest = 127;
 // by itself (five seconds at 60 frames a second); RemoveNotification only takes it
 // off sooner, and one posted with the handle -1, which cannot be removed, goes then.
 constexpr int kFeedLifetimeFrames = 300;
+// How long the player takes to get into a seat (open the door, climb in, shut it)
+// and out of one (open the door, climb out), when a scenario says no other: a
+// second and a half and a second at 60 frames a second, for a player standing at
+// the door. The game's documentation gives no figure; these are our choice.
+constexpr int kGetInFrames = 90;
+constexpr int kGetOutFrames = 60;
 
 struct Door {
     bool open = false;
@@ -69,13 +75,21 @@ struct Vehicle {
     int32_t startedFor = 0;           // the driver whose getting in started the engine
 };
 
+// Getting into a seat or out of one takes frames (only the player does it here).
+enum class Boarding : uint8_t { None, GettingIn, GettingOut };
+
 struct Ped {
     std::string name;
     int32_t handle = 0;
     uint32_t model = 0;
-    int32_t vehicle = 0; // the vehicle the ped is using, 0 on foot
+    int32_t vehicle = 0; // the vehicle whose seat the ped sits in, 0 on foot
     int32_t seat = 0;
     int seatedAfterFrame = 0; // the frame that had run when the ped took the seat
+    bool walkedIn = false;    // took the seat by getting in, not put into it straight
+    Boarding boarding = Boarding::None;
+    int32_t boardingVehicle = 0; // the vehicle being got into or out of
+    int32_t boardingSeat = 0;    // the seat being got into or out of
+    int boardingFramesLeft = 0;  // frames of getting in or out still to come
 };
 
 struct Control {
@@ -107,6 +121,7 @@ struct DrawnText {
     PooledString text;
     float x = 0.0f;
     float y = 0.0f;
+    bool operator==(const DrawnText&) const = default;
 };
 
 struct DrawnSprite {
@@ -119,6 +134,7 @@ struct DrawnSprite {
     float heading = 0.0f;
     std::array<int32_t, 4> colour{};
     bool dictionaryLoaded = false; // the game draws nothing from an unloaded dictionary
+    bool operator==(const DrawnSprite&) const = default;
 };
 
 using DrawItem = std::variant<DrawnText, DrawnSprite>;
@@ -144,10 +160,13 @@ struct FrameEvent {
         NotificationExpired,
         RadioSkipped,
         PlayerPulledOut,
-        VehicleReplaced
+        VehicleReplaced,
+        PlayerSeated, // the player's getting in ended in the seat
+        PlayerOnFoot  // the player's getting out ended on foot
     };
     Kind kind;
-    int32_t handle = 0; // the notification; the vehicle the player was pulled out of; the replacement
+    int32_t handle = 0; // the notification; the vehicle the player was pulled out of, got into or
+                        // out of; the replacement
     std::string text;   // the notification's; the vehicle's name
     int32_t was = 0;    // the vehicle a replacement took the place of
 };
@@ -164,9 +183,17 @@ class World {
     Vehicle& AddVehicle(const std::string& name, int32_t handle, uint32_t model);
     Ped& AddPed(const std::string& name, int32_t handle, uint32_t model);
     bool RemoveVehicle(int32_t handle);
-    // Puts a ped in a seat (leaving any seat it had), or on foot with vehicle 0.
+    // Puts a ped in a seat (leaving any seat it had), or on foot with vehicle 0,
+    // straight away: for the player, that ends any getting in or out.
     bool SeatPed(int32_t ped, int32_t vehicle, int32_t seat, std::string* error);
     void UnseatPed(int32_t ped);
+    // The player, on foot, starts getting into a free seat: for FRAMES frames the
+    // vehicle is the one the player uses, and the seat is kept for the player, who
+    // takes it at the end of the last of them. Getting out: for FRAMES frames the
+    // player still sits there, using the vehicle, and is on foot at the end of the
+    // last. Neither starts while the player is getting in or out already.
+    bool StartGettingIn(int32_t vehicle, int32_t seat, int frames, std::string* error);
+    bool StartGettingOut(int frames, std::string* error);
     void SetPlayerHandle(int32_t handle); // renames the player's ped handle
 
     // Controls: a press takes effect in the next frame the script runs.
@@ -254,7 +281,8 @@ class World {
     // which question it answers (the native and its arguments).
     int32_t BooleanAnswer(bool value, const char* native, uint64_t where = 0, uint64_t more = 0) const;
     int32_t LowByteAnswer(bool value, const char* native, uint64_t where = 0, uint64_t more = 0) const;
-    // The vehicle a ped is using, as the game answers: none while still getting in.
+    // The vehicle a ped is using, as the game answers: the one it sits in, or is
+    // getting into or out of; a varied game answers none now and then.
     int32_t VehicleUsedBy(const Ped& ped) const;
     // A control's value, as the game answers: flicked to either end now and then.
     int32_t ControlValue(int32_t control) const;
@@ -316,6 +344,11 @@ class World {
     DrawList lastDraws;
 
     void VaryScene();
+    void ReplaceVehicle(Vehicle& vehicle);
+    // The reasons a seat cannot be taken or a getting in or out started; each gives false.
+    bool SeatTaken(const Vehicle& vehicle, int32_t ped, std::string* error) const;
+    bool AlreadyBoarding(std::string* error) const;
+    void AdvanceBoarding();
     int32_t NotificationHandle();
 
     std::vector<Notification> notifications;
@@ -326,6 +359,7 @@ class World {
     int feedLifetime = kFeedLifetimeFrames;
     int minuteOfDay = 21 * 60; // night, as the pictures' dusk road
     bool accelerating = false;
+    bool mayBeBoarding = false; // set when the player starts getting in or out; cleared once seen over
     std::vector<FrameEvent> frameEvents;
     int currentFrame = 0;
 };

@@ -20,6 +20,11 @@ if ! command -v valgrind >/dev/null; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A run's start-up sweeps the temporary directory for game folders left by killed
+# runs: with other runs' folders in a shared one the scan moved the count by up to
+# 70 instructions a frame, so every run here sees an empty one of its own.
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"
 
 driving="vehicle car kind car
 enter car driver

@@ -28,6 +28,9 @@ namespace cli {
 
 namespace fs = std::filesystem;
 
+// A scenario that drives a car for three frames: a run that goes through.
+inline const std::string kDrive = "vehicle car kind car\nenter car driver\nrun 3\n";
+
 inline std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;

@@ -26,6 +26,23 @@ void PrintTo(const StopCase& c, std::ostream* out) {
     *out << sigabbrev_np(c.signal) << (c.ignoredHere ? " ignored by the test" : "");
 }
 
+const std::string kLong = "setting [Settings]\nvehicle car kind car\nenter car driver\nrun 1000000000\n";
+
+// Writes a run that lasts (long.scn) and the trace of an earlier good run
+// (t.jsonl), which a run stopped half-way must keep as it is.
+void WriteLongRun(const Folder& folder) {
+    cli::Write(folder / "long.scn", kLong);
+    cli::Write(folder / "t.jsonl", "the trace of a good run\n");
+}
+
+// The long run, quiet, writing its trace over t.jsonl.
+cli::Launch QuietLongRun() {
+    cli::Launch launch;
+    launch.args = {"--quiet", "--trace", "t.jsonl", "long.scn"};
+    launch.deadline = std::chrono::seconds(60);
+    return launch;
+}
+
 class Stopped : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(Stopped, ByASignalLeavesNothingAndKeepsTheOldTrace) {
@@ -37,9 +54,7 @@ TEST_P(Stopped, ByASignalLeavesNothingAndKeepsTheOldTrace) {
         sigaction(signal, &ignore, &was);
     }
     Folder folder("signal-" + std::to_string(signal));
-    cli::Write(folder / "long.scn",
-               "setting [Settings]\nvehicle car kind car\nenter car driver\nrun 1000000000\n");
-    cli::Write(folder / "t.jsonl", "the trace of a good run\n");
+    WriteLongRun(folder);
     const auto before = folder.Files();
     cli::Launch launch;
     launch.args = {"--trace", "t.jsonl", "long.scn"};
@@ -77,8 +92,6 @@ INSTANTIATE_TEST_SUITE_P(Cli, Stopped,
                                     (param.param.ignoredHere ? "IgnoredByTheTest" : "");
                          });
 
-const std::string kLong = "setting [Settings]\nvehicle car kind car\nenter car driver\nrun 1000000000\n";
-
 // The process id in the name of the run's game folder: the run itself, which
 // goes on in a child of the process started.
 pid_t RunProcess(const Folder& folder) {
@@ -101,18 +114,23 @@ bool Eventually(const std::function<bool()>& done) {
     return false;
 }
 
+// Waits until the long run has made its game folder and, beside t.jsonl (one of
+// FILES_BEFORE files), its temporary trace; then *RUN is the run's process id.
+void AwaitTemporaryTrace(const Folder& folder, std::size_t filesBefore, pid_t* run) {
+    ASSERT_TRUE(cli::WaitForGameFolder(folder));
+    ASSERT_TRUE(Eventually([&] { return folder.Files().size() > filesBefore; })) << "no temporary trace";
+    *run = RunProcess(folder);
+}
+
 // timeout, or a second Ctrl-C: a copy of the signal while the first one's cleanup
 // runs must not end the process half-way through it.
 TEST(Cli, StoppedTwiceInARowLeavesNothing) {
     Folder folder("signal-twice");
-    cli::Write(folder / "long.scn", kLong);
-    cli::Write(folder / "t.jsonl", "the trace of a good run\n");
+    WriteLongRun(folder);
     const auto before = folder.Files();
     for (int attempt = 0; attempt < 10; ++attempt) {
         const int signal = attempt % 2 == 0 ? SIGTERM : SIGINT;
-        cli::Launch launch;
-        launch.args = {"--quiet", "--trace", "t.jsonl", "long.scn"};
-        launch.deadline = std::chrono::seconds(60);
+        cli::Launch launch = QuietLongRun();
         launch.whileRunning = [&](pid_t child) {
             ASSERT_TRUE(cli::WaitForGameFolder(folder));
             std::this_thread::sleep_for(std::chrono::milliseconds(50 + 15 * attempt));
@@ -143,18 +161,15 @@ class Killed : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(Killed, OutrightLeavesNothing) {
     Folder folder(std::string("killed-") + GetParam().name);
-    cli::Write(folder / "long.scn", kLong);
-    cli::Write(folder / "t.jsonl", "the trace of a good run\n");
+    WriteLongRun(folder);
     const auto before = folder.Files();
-    cli::Launch launch;
-    launch.args = {"--quiet", "--trace", "t.jsonl", "long.scn"};
-    launch.deadline = std::chrono::seconds(60);
+    cli::Launch launch = QuietLongRun();
     pid_t run = 0;
     launch.whileRunning = [&](pid_t child) {
-        ASSERT_TRUE(cli::WaitForGameFolder(folder));
-        ASSERT_TRUE(Eventually([&] { return folder.Files().size() > before.size(); }))
-            << "no temporary trace";
-        run = RunProcess(folder);
+        AwaitTemporaryTrace(folder, before.size(), &run);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         kill(GetParam().killRun ? run : child, SIGKILL);
     };
     const cli::Outcome outcome = cli::Run(folder, launch);
@@ -173,19 +188,16 @@ INSTANTIATE_TEST_SUITE_P(Cli, Killed,
 // folder and the temporary trace beside the trace it writes.
 TEST(Cli, WhatARunKilledOutrightLeftIsRemovedByTheNext) {
     Folder folder("killed-both");
-    cli::Write(folder / "long.scn", kLong);
-    cli::Write(folder / "short.scn", "vehicle car kind car\nenter car driver\nrun 3\n");
-    cli::Write(folder / "t.jsonl", "the trace of a good run\n");
+    WriteLongRun(folder);
+    cli::Write(folder / "short.scn", cli::kDrive);
     const auto before = folder.Files();
-    cli::Launch launch;
-    launch.args = {"--quiet", "--trace", "t.jsonl", "long.scn"};
-    launch.deadline = std::chrono::seconds(60);
+    cli::Launch launch = QuietLongRun();
     pid_t run = 0;
     launch.whileRunning = [&](pid_t child) {
-        ASSERT_TRUE(cli::WaitForGameFolder(folder));
-        ASSERT_TRUE(Eventually([&] { return folder.Files().size() > before.size(); }))
-            << "no temporary trace";
-        run = RunProcess(folder);
+        AwaitTemporaryTrace(folder, before.size(), &run);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         kill(child, SIGSTOP); // the watcher cannot clean up once stopped
         kill(run, SIGKILL);
         kill(child, SIGKILL);
@@ -230,6 +242,16 @@ INSTANTIATE_TEST_SUITE_P(Cli, EndedByThePlugIn, ::testing::Values(probe::kExit, 
                                                                 : std::string("QuickExit");
                          });
 
+// The id of a process that has come and gone.
+pid_t GoneProcess() {
+    const pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    waitpid(gone, nullptr, 0);
+    return gone;
+}
+
 // Beside the trace a run writes: the temporary files of runs whose process is
 // gone go, and no other: not one of a live run, not one of the Windows runner
 // (whose process ids are Wine's, which a Linux run cannot ask after), not a file
@@ -237,11 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, EndedByThePlugIn, ::testing::Values(probe::kExit, 
 TEST(Cli, ATemporaryTraceWhoseProcessIsGoneIsRemovedAndNoOther) {
     Folder folder("stale-trace");
     cli::Write(folder / "m.scn", "run 1\n");
-    const pid_t gone = fork();
-    if (gone == 0) {
-        _exit(0);
-    }
-    waitpid(gone, nullptr, 0);
+    const pid_t gone = GoneProcess();
     const std::string id = std::to_string(gone);
     const std::string stale = ".t.jsonl.velmarin-" + id + "-0123abcd";
     const std::vector<std::string> kept{".t.jsonl.velmarin-" + std::to_string(getpid()) + "-0123abcd",
@@ -264,11 +282,7 @@ TEST(Cli, ATemporaryTraceWhoseProcessIsGoneIsRemovedAndNoOther) {
 TEST(Cli, AGameFolderWhoseProcessIsGoneIsRemovedAndNoOther) {
     Folder folder("stale");
     cli::Write(folder / "m.scn", "run 1\n");
-    const pid_t gone = fork();
-    if (gone == 0) {
-        _exit(0);
-    }
-    waitpid(gone, nullptr, 0);
+    const pid_t gone = GoneProcess();
     const std::string stale = "velmarin-game-" + std::to_string(gone) + "-0123456789abcdef";
     const std::string alive = "velmarin-game-" + std::to_string(getpid()) + "-0123456789abcdef";
     const std::string older = "velmarin-game-0123456789abcdef"; // named as before: no owner to ask

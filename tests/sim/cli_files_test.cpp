@@ -15,7 +15,7 @@ using cli::Folder;
 using cli::Outcome;
 using ::testing::IsEmpty;
 
-const std::string kDrive = "vehicle car kind car\nenter car driver\nrun 3\n";
+using cli::kDrive;
 
 // --- outputs that name an input ------------------------------------------------------
 

@@ -16,7 +16,7 @@ using cli::Folder;
 using cli::Outcome;
 using ::testing::IsEmpty;
 
-const std::string kDrive = "vehicle car kind car\nenter car driver\nrun 3\n";
+using cli::kDrive;
 const std::string kOld = "the trace of an earlier run\n";
 
 // Who runs velmarin-sim when a case needs a user that file permissions hold back.

@@ -186,9 +186,75 @@ TEST(Scenario, MistakesInTheScenarioStopIt) {
                   "scenario:1: the lifetime is a number of frames from 1 up or never, not 0"},
              Case{"feed-lifetime -2\n",
                   "scenario:1: the lifetime is a number of frames from 1 up or never, not -2"},
+             Case{"vehicle car\nget-in car driver frames 0\n",
+                  "scenario:2: getting in or out takes at least 1 frame, not 0 (enter and leave take none)"},
+             Case{"vehicle car\nget-in car passenger frames\n", "scenario:2: missing frames"},
+             Case{"vehicle car\nget-in car passenger 1 2\n", "scenario:2: unexpected \"2\""},
+             Case{"vehicle car\nget-in car driver slowly\n", "scenario:2: unexpected \"slowly\""},
+             Case{"get-in car driver\n", "scenario:1: no vehicle named car"},
+             Case{"vehicle car\nget-in car\n", "scenario:2: missing driver or passenger"},
+             Case{"vehicle car\nped bob\nseat bob car driver\nget-in car driver\n",
+                  "scenario:4: get-in: that seat of car is taken by bob"},
+             Case{"vehicle car\nped bob\nget-in car driver\nrun 1\nseat bob car driver\n",
+                  "scenario:5: that seat of car is kept for the player, who is getting in"},
+             Case{"vehicle car\nget-in car driver\nrun 1\nget-in car passenger\n",
+                  "scenario:4: get-in: the player is getting in already"},
+             Case{"vehicle car\nenter car driver\nget-out\nrun 1\nget-out\n",
+                  "scenario:5: get-out: the player is getting out already"},
+             Case{"vehicle car\nenter car driver\nget-in car passenger 0\n",
+                  "scenario:3: get-in: the player sits in car: get out first (get-out, or leave), or change "
+                  "seats straight away with enter"},
+             Case{"get-out\n", "scenario:1: get-out: the player is on foot: there is nothing to get out of"},
+             Case{"vehicle car\nget-in car driver frames 2\nrun 2\nget-out frames -1\n",
+                  "scenario:4: getting in or out takes at least 1 frame, not -1 (enter and leave take none)"},
+             Case{"vehicle car\nget-in car driver frames 5\nrun 1\ndelete car\nrun 1\nexpect car engine on\n",
+                  "scenario:6: cannot expect car: no expectation or vehicle is named so"},
          }) {
         const auto run = probe::Run(c.text);
         EXPECT_EQ(run.error, c.error) << c.text;
+    }
+}
+
+// The story of getting in and out: when it starts, when it ends (at the end of its
+// last frame, as the game starts an engine then), and what cuts it short.
+TEST(Scenario, GettingInAndOutIsToldAsItGoes) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> story; // the lines about the player
+    };
+    const std::string scene = "vehicle car\nvehicle van\n";
+    for (const Case& c : {
+             Case{"get-in car passenger 1 frames 3\nrun 4\nget-out frames 2\nrun 3\n",
+                  {"frame    1  player starts getting in car as passenger 1",
+                   "frame    3  player is seated in car as passenger 1",
+                   "frame    5  player starts getting out of car",
+                   "frame    6  player is on foot, out of car"}},
+             Case{"get-in car driver frames 5\nrun 2\nleave\nrun 1\n",
+                  {"frame    1  player starts getting in car as driver",
+                   "frame    3  player stops getting in car"}},
+             Case{"get-in car driver frames 5\nrun 2\nenter van driver\nrun 1\n",
+                  {"frame    1  player starts getting in car as driver",
+                   "frame    3  player stops getting in car", "frame    3  player gets in van as driver"}},
+             Case{"get-in car driver frames 5\nrun 2\nenter car driver\nrun 1\n",
+                  {"frame    1  player starts getting in car as driver",
+                   "frame    3  player gets in car as driver"}},
+             Case{"enter car driver\nget-out frames 5\nrun 2\nenter car passenger 0\nrun 1\n",
+                  {"frame    1  player gets in car as driver", "frame    1  player starts getting out of car",
+                   "frame    3  player stops getting out of car",
+                   "frame    3  player moves from car to car as passenger 0"}},
+             Case{"enter car driver\nget-out frames 5\nrun 2\nleave\nrun 1\n",
+                  {"frame    1  player gets in car as driver", "frame    1  player starts getting out of car",
+                   "frame    3  player gets out of car"}},
+         }) {
+        const auto run = probe::Run(scene + c.text);
+        ASSERT_TRUE(run.ok()) << c.text << run.Report();
+        std::vector<std::string> told;
+        for (const std::string& line : run.story()) {
+            if (line.find("  player ") != std::string::npos) {
+                told.push_back(line);
+            }
+        }
+        EXPECT_EQ(told, c.story) << c.text;
     }
 }
 
@@ -236,7 +302,8 @@ TEST(Scenario, RunsFromAFileAndResolvesPathsBesideIt) {
     std::ofstream(folder / "settings.ini", std::ios::binary) << "[Settings]\nmanualEngineStart=1\n";
     std::ofstream(folder / "drive.scn") << "settings-file settings.ini\nrun 1\nexpect car engine on\n";
     const auto run = sim::RunScenarioFile(folder / "drive.scn", probe::Options());
-    EXPECT_EQ(run.error, (folder / "drive.scn").string() + ":3: cannot expect car");
+    EXPECT_EQ(run.error, (folder / "drive.scn").string() +
+                             ":3: cannot expect car: no expectation or vehicle is named so");
     fs::remove_all(folder);
 }
 

@@ -3,11 +3,11 @@
 #include "sim/scenario/session.h"
 #include "sim/world/natives.h"
 #include "sim/world/world.h"
+#include "tests/support/world_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,26 +16,9 @@ namespace {
 
 using sim::World;
 
-uint64_t S(const char* text) { return reinterpret_cast<uintptr_t>(text); }
-uint64_t I(int32_t value) { return static_cast<uint32_t>(value); }
-
-int32_t Call(World& world, const char* name, std::initializer_list<uint64_t> slots) {
-    const sim::NativeInfo* native = sim::FindNativeByName(name);
-    EXPECT_NE(native, nullptr) << name;
-    std::vector<uint64_t> values(slots);
-    // The host hands a handler each string as its pool entry.
-    for (std::size_t i = 0; i < values.size() && native->signature[i] != '\0'; ++i) {
-        if (native->signature[i] == 's') {
-            values[i] = reinterpret_cast<uintptr_t>(sim::PoolEntry(reinterpret_cast<const char*>(values[i])));
-        }
-    }
-    sim::NativeArgs args(values.data());
-    std::string problem;
-    sim::NativeContext context{world, args, problem};
-    const int32_t result = native->handler(context);
-    EXPECT_EQ(problem, "") << name;
-    return result;
-}
+using world_calls::Call;
+using world_calls::I;
+using world_calls::S;
 
 struct Scene {
     World world;
@@ -186,6 +169,76 @@ TEST(VariedWorld, ASeatedPedIsInNoVehicleForAFewFramesAfterGettingInAndNowAndThe
     }
     EXPECT_EQ(settles, (std::set<int>{0, 1, 2, 3}));
     EXPECT_GT(blips, 0);
+}
+
+// A player who gets in is answered the vehicle while getting in (but for the game's
+// odd frame), so the frames that follow a seat taken straight away do not come after
+// a seat taken by getting in.
+TEST(VariedWorld, APlayerWhoGetsInIsInTheVehicleThroughoutButNowAndThen) {
+    Scene scene(sim::kVaryVehicleZero);
+    std::string error;
+    const int32_t player = scene.world.playerPed();
+    int zerosGettingIn = 0;
+    int zerosFirstSeatedFrame = 0;
+    int zerosFirstFrameSeatedStraight = 0;
+    for (int entry = 0; entry < 100; ++entry) {
+        scene.world.UnseatPed(player);
+        ASSERT_TRUE(scene.world.StartGettingIn(scene.car, sim::kDriverSeat, 4, &error)) << error;
+        for (int i = 0; i < 4; ++i) {
+            scene.Frame();
+            zerosGettingIn += Call(scene.world, "GetVehiclePedIsUsing", {I(player)}) == 0;
+        }
+        ASSERT_EQ(scene.world.player().vehicle, scene.car);
+        scene.Frame();
+        zerosFirstSeatedFrame += Call(scene.world, "GetVehiclePedIsUsing", {I(player)}) == 0;
+        scene.world.UnseatPed(player);
+        ASSERT_TRUE(scene.world.SeatPed(player, scene.car, sim::kDriverSeat, &error)) << error;
+        scene.Frame();
+        zerosFirstFrameSeatedStraight += Call(scene.world, "GetVehiclePedIsUsing", {I(player)}) == 0;
+    }
+    EXPECT_GT(zerosGettingIn, 0) << "the odd frame";
+    EXPECT_LT(zerosGettingIn, 20) << "of 400";
+    EXPECT_LT(zerosFirstSeatedFrame, 10) << "of 100";
+    EXPECT_GT(zerosFirstFrameSeatedStraight, 50) << "of 100: three settles in four reach it";
+}
+
+// The game pulls nobody out of a seat not yet taken, but may pull out a player
+// getting out; a vehicle replaced under a player getting in is the one the player
+// then gets into.
+TEST(VariedWorld, GettingInGoesOnIntoAReplacementAndGettingOutMayBeCutShort) {
+    Scene scene(sim::kVaryPullOut | sim::kVaryReplace);
+    std::string error;
+    const int32_t player = scene.world.playerPed();
+    int replacedGettingIn = 0;
+    int pulledOutGettingOut = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const sim::Ped& p = scene.world.player();
+        if (p.boarding == sim::Boarding::None && p.vehicle == 0) {
+            ASSERT_TRUE(scene.world.StartGettingIn(scene.world.FindVehicleByName("car")->handle,
+                                                   sim::kDriverSeat, 6, &error))
+                << error;
+        } else if (p.boarding == sim::Boarding::None) {
+            ASSERT_TRUE(scene.world.StartGettingOut(6, &error)) << error;
+        }
+        scene.world.EndFrame(); // a getting in or out may end here
+        const sim::Boarding boarding = p.boarding;
+        scene.world.BeginFrame(++scene.frame); // and the game may vary the scene here
+        for (const sim::FrameEvent& event : scene.world.events()) {
+            if (event.kind == sim::FrameEvent::Kind::PlayerPulledOut) {
+                ASSERT_NE(boarding, sim::Boarding::GettingIn) << "frame " << scene.frame;
+                EXPECT_EQ(scene.world.player().boarding, sim::Boarding::None);
+                EXPECT_EQ(scene.world.player().vehicle, 0);
+                pulledOutGettingOut += boarding == sim::Boarding::GettingOut;
+            } else if (event.kind == sim::FrameEvent::Kind::VehicleReplaced &&
+                       boarding == sim::Boarding::GettingIn) {
+                EXPECT_EQ(scene.world.player().boardingVehicle, event.handle);
+                EXPECT_EQ(Call(scene.world, "GetVehiclePedIsUsing", {I(player)}), event.handle);
+                ++replacedGettingIn;
+            }
+        }
+    }
+    EXPECT_GT(replacedGettingIn, 2);
+    EXPECT_GT(pulledOutGettingOut, 5);
 }
 
 TEST(VariedWorld, NotificationHandlesAreMinusOneOrLargeAndNeverTwiceOnTheFeed) {

@@ -2,11 +2,10 @@
 #include "sim/trace/trace.h"
 #include "sim/world/natives.h"
 #include "sim/world/world.h"
+#include "tests/support/world_calls.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,32 +14,10 @@ namespace {
 
 using sim::World;
 
-uint64_t F(float value) { return std::bit_cast<uint32_t>(value); }
-uint64_t S(const char* text) { return reinterpret_cast<uintptr_t>(text); }
-uint64_t I(int32_t value) { return static_cast<uint32_t>(value); }
-
-int32_t Call(World& world, const char* name, std::initializer_list<uint64_t> slots,
-             std::string* error = nullptr) {
-    const sim::NativeInfo* native = sim::FindNativeByName(name);
-    EXPECT_NE(native, nullptr) << name;
-    std::vector<uint64_t> values(slots);
-    // The host hands a handler each string as its pool entry.
-    for (std::size_t i = 0; i < values.size() && native->signature[i] != '\0'; ++i) {
-        if (native->signature[i] == 's') {
-            values[i] = reinterpret_cast<uintptr_t>(sim::PoolEntry(reinterpret_cast<const char*>(values[i])));
-        }
-    }
-    sim::NativeArgs args(values.data());
-    std::string problem;
-    sim::NativeContext context{world, args, problem};
-    const int32_t result = native->handler(context);
-    if (error != nullptr) {
-        *error = problem;
-    } else {
-        EXPECT_EQ(problem, "") << name;
-    }
-    return result;
-}
+using world_calls::Call;
+using world_calls::F;
+using world_calls::I;
+using world_calls::S;
 
 struct Scene {
     World world;
@@ -354,6 +331,114 @@ TEST(Models, KindsAreKnownByModelAndAModelKeepsItsKind) {
     EXPECT_EQ(Call(world, "IsThisModelAHeli", {0x200}), 1);
     EXPECT_EQ(Call(world, "IsThisModelAPlane", {0x300}), 0);
     EXPECT_FALSE(world.RegisterModel(0x100, sim::VehicleKind::Car, &problem));
+}
+
+// Getting in and out, frame by frame: the vehicle the player uses, who sits in the
+// seat, the model, and the engine the game starts at the end of the first frame at
+// the wheel.
+struct BoardingFrame {
+    int32_t used;       // GetVehiclePedIsUsing(player): 1 for the car
+    int32_t driverSeat; // GetPedInVehicleSeat(car, -1): 1 for the player
+    bool engine;        // running once the frame has ended
+};
+
+TEST(Boarding, EachNativeAnswersFrameByFrameThroughGettingInAndOut) {
+    Scene scene;
+    const int32_t player = scene.world.playerPed();
+    std::string problem;
+    ASSERT_TRUE(scene.world.StartGettingIn(scene.car, sim::kDriverSeat, 3, &problem)) << problem;
+    const std::vector<BoardingFrame> frames = {
+        {1, 0, false}, {1, 0, false}, {1, 0, false}, // getting in: the seat is not the player's yet
+        {1, 1, true},                                // seated: the game starts the engine at its end
+        {1, 1, true},  {1, 1, true},                 // getting out: still in the seat
+        {0, 0, true},                                // on foot
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (i == 4) {
+            ASSERT_TRUE(scene.world.StartGettingOut(2, &problem)) << problem;
+        }
+        const BoardingFrame& want = frames[i];
+        EXPECT_EQ(Call(scene.world, "GetVehiclePedIsUsing", {I(player)}), want.used != 0 ? scene.car : 0)
+            << "frame " << i;
+        EXPECT_EQ(Call(scene.world, "GetPedInVehicleSeat", {I(scene.car), I(-1)}),
+                  want.driverSeat != 0 ? player : 0)
+            << "frame " << i;
+        EXPECT_EQ(Call(scene.world, "GetEntityModel", {I(scene.car)}), 7) << "frame " << i;
+        scene.Frame();
+        EXPECT_EQ(scene.state().engineRunning, want.engine) << "frame " << i;
+    }
+    EXPECT_EQ(scene.world.player().boarding, sim::Boarding::None);
+}
+
+TEST(Boarding, APassengerGettingInLeavesTheDriverWhereHeIs) {
+    Scene scene;
+    const int32_t player = scene.world.playerPed();
+    std::string problem;
+    ASSERT_TRUE(scene.world.SeatPed(scene.driver, scene.car, sim::kDriverSeat, &problem));
+    ASSERT_TRUE(scene.world.StartGettingIn(scene.car, 2, 2, &problem)) << problem;
+    for (int32_t seated : {0, 0, player}) {
+        EXPECT_EQ(Call(scene.world, "GetVehiclePedIsUsing", {I(player)}), scene.car);
+        EXPECT_EQ(Call(scene.world, "GetPedInVehicleSeat", {I(scene.car), I(2)}), seated);
+        EXPECT_EQ(Call(scene.world, "GetPedInVehicleSeat", {I(scene.car), I(-1)}), scene.driver);
+        scene.Frame();
+    }
+    EXPECT_EQ(scene.world.player().seat, 2);
+}
+
+// Climbing out, the player no longer works the pedal: an engine that is off stays off.
+TEST(Boarding, AcceleratingWhileGettingOutStartsNoEngine) {
+    Scene scene;
+    std::string problem;
+    ASSERT_TRUE(scene.world.SeatPed(scene.world.playerPed(), scene.car, sim::kDriverSeat, &problem));
+    Call(scene.world, "SetVehicleEngineOn", {I(scene.car), 0, 1});
+    scene.Frame();
+    ASSERT_FALSE(scene.state().engineRunning);
+    scene.world.SetAccelerating(true);
+    ASSERT_TRUE(scene.world.StartGettingOut(3, &problem)) << problem;
+    for (int i = 0; i < 4; ++i) {
+        scene.Frame();
+        EXPECT_FALSE(scene.state().engineRunning) << "frame " << i;
+    }
+}
+
+// What may not be started, and what ends a getting in or out before its time.
+TEST(Boarding, ItStartsOnlyFromWhereItCanAndEndsWithTheVehicleOrASeatGivenStraight) {
+    Scene scene;
+    const int32_t player = scene.world.playerPed();
+    std::string problem;
+    EXPECT_FALSE(scene.world.StartGettingOut(5, &problem));
+    EXPECT_EQ(problem, "the player is on foot: there is nothing to get out of");
+    ASSERT_TRUE(scene.world.SeatPed(scene.driver, scene.car, sim::kDriverSeat, &problem));
+    EXPECT_FALSE(scene.world.StartGettingIn(scene.car, sim::kDriverSeat, 5, &problem));
+    EXPECT_EQ(problem, "that seat of car is taken by bob");
+    ASSERT_TRUE(scene.world.StartGettingIn(scene.car, 0, 5, &problem)) << problem;
+    EXPECT_FALSE(scene.world.StartGettingIn(scene.car, 1, 5, &problem));
+    EXPECT_EQ(problem, "the player is getting in already");
+    EXPECT_FALSE(scene.world.StartGettingOut(5, &problem));
+    EXPECT_EQ(problem, "the player is getting in already");
+    scene.world.UnseatPed(scene.driver);
+    EXPECT_FALSE(scene.world.SeatPed(scene.driver, scene.car, 0, &problem)) << "the seat is kept";
+    EXPECT_EQ(problem, "that seat of car is kept for the player, who is getting in");
+    scene.Frame();
+    ASSERT_TRUE(scene.world.RemoveVehicle(scene.car));
+    EXPECT_EQ(scene.world.player().boarding, sim::Boarding::None);
+    EXPECT_EQ(Call(scene.world, "GetVehiclePedIsUsing", {I(player)}), 0);
+
+    const int32_t van = scene.world.AddVehicle("van", scene.world.NewHandle(), 7).handle;
+    ASSERT_TRUE(scene.world.StartGettingIn(van, sim::kDriverSeat, 5, &problem)) << problem;
+    scene.world.UnseatPed(player); // leave: on foot, straight away
+    EXPECT_EQ(scene.world.player().boarding, sim::Boarding::None);
+    ASSERT_TRUE(scene.world.SeatPed(player, van, sim::kDriverSeat, &problem));
+    EXPECT_FALSE(scene.world.StartGettingIn(van, 0, 5, &problem));
+    EXPECT_EQ(problem, "the player sits in van: get out first (get-out, or leave), or change seats straight "
+                       "away with enter");
+    ASSERT_TRUE(scene.world.StartGettingOut(5, &problem)) << problem;
+    ASSERT_TRUE(scene.world.SeatPed(player, van, 1, &problem)); // enter: seated, straight away
+    EXPECT_EQ(scene.world.player().boarding, sim::Boarding::None);
+    for (int i = 0; i < 6; ++i) {
+        scene.Frame();
+    }
+    EXPECT_EQ(scene.world.player().vehicle, van) << "no getting out goes on";
 }
 
 } // namespace

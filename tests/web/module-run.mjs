@@ -8,6 +8,8 @@ import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { withBytesIn } from '../../web/page/module-bytes.mjs';
+
 // The module is built for the web and Node; under Node, as an ES module, its loader
 // still looks for CommonJS's __dirname and require, and reads its .wasm beside it.
 export async function loadModule(modulePath) {
@@ -59,15 +61,7 @@ async function playOnce(createVelmarin, { settings, scenario, name, keep }) {
     print() {},
     printErr() {},
   });
-  const withBytes = (bytes, call) => {
-    const at = m._malloc(Math.max(1, bytes.length));
-    m.HEAPU8.set(bytes, at);
-    try {
-      return call(at, bytes.length);
-    } finally {
-      m._free(at);
-    }
-  };
+  const withBytes = (bytes, call) => withBytesIn(m, bytes, call);
   withBytes(settings ?? new Uint8Array(0), (at, length) =>
     m.ccall('PlaygroundStart', 'number', ['number', 'number', 'number'], [at, settings === null ? -1 : length, 1]));
   withBytes(scenario, (at, length) =>

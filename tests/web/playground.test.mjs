@@ -16,6 +16,7 @@ import { basename, dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { jumpsScenario } from './jumps-scenario.mjs';
 
 const [site, out, linuxSim, demoScenario, nativeBench] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -94,10 +95,14 @@ test('the page loads and plays with no console error', async () => {
 
 test('the game view follows the page\'s size', async () => {
   const { page, errors } = await openPage();
+  // The page is ready before its first game frame has run.
+  await page.waitForFunction(() => window.velmarin.state !== null);
   const size = () => page.evaluate(() => {
     const canvas = document.getElementById('view');
     return { width: canvas.width, height: canvas.height, painted: window.velmarin.state.paint[0].width };
   });
+  // The page is ready before its first frame has run: until then there is no state to read.
+  await frames(page, 1);
   const before = await size();
   await page.setViewportSize({ width: 1000, height: 800 });
   await page.waitForFunction((width) => {
@@ -153,11 +158,22 @@ test('the frame rate sets how many game frames a second of play runs', async () 
 
 test('with the keyboard the player gets in, holds the modifier and opens the menu', async () => {
   const { page, errors } = await openPage();
-  await page.check('input[name=seat][value=out]');
+  // The exit button (F) climbs out of the car over frames, and on foot gets back in.
+  await frames(page, 2);
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.boarding?.kind === 'out');
+  assert.equal(await page.locator('input[name=seat][value=out]').isChecked(), true);
   await page.waitForFunction(() => window.velmarin.state?.vehicle === null);
-  await page.check('input[name=seat][value=driver]');
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.boarding?.kind === 'in');
+  assert.equal(await page.locator('input[name=seat][value=driver]').isChecked(), true);
   await page.waitForFunction(() => window.velmarin.state?.seat === -1);
   await frames(page, 3);
+  const walked = await page.evaluate(() => [...document.querySelectorAll('#story li')].map((li) => li.textContent));
+  for (const told of ['player starts getting out of car', 'player is on foot, out of car',
+    'player starts getting in car as driver', 'player is seated in car as driver']) {
+    assert.ok(walked.some((line) => line.endsWith(told)), `the story lacks "${told}": ${walked.join('\n')}`);
+  }
   assert.ok((await tabLabel(page)) < 150, 'no menu before it is opened');
   await page.locator('#view').click({ position: { x: 5, y: 5 } }); // the keys go to the page
   await page.keyboard.down('ShiftLeft');
@@ -178,12 +194,14 @@ test('with the keyboard the player gets in, holds the modifier and opens the men
   await page.close();
 });
 
-// A standard-mapping pad whose buttons the test presses: replaces navigator.getGamepads.
+// A standard-mapping pad whose buttons and sticks the test moves: replaces
+// navigator.getGamepads.
 const syntheticPad = () => {
   const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
   const pad = { id: 'synthetic pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
   window.__pad = {
     press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
+    stick(i, value) { pad.axes[i] = value; },
   };
   Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
 };
@@ -443,19 +461,8 @@ test('a pad that reports NaN for its sticks leaves them at rest and play goes on
   await page.close();
 });
 
-// A standard-mapping pad whose buttons and sticks the test moves.
-const syntheticPadWithSticks = () => {
-  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-  const pad = { id: 'synthetic pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
-  window.__pad = {
-    press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
-    stick(i, value) { pad.axes[i] = value; },
-  };
-  Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
-};
-
 test('a session saved as a scenario replays to the page\'s own trace in velmarin-sim and in the page', async () => {
-  const { page, errors } = await openPage({ initScript: syntheticPadWithSticks });
+  const { page, errors } = await openPage({ initScript: syntheticPad });
   // A settings file with a line the scenario language would otherwise change: a
   // leading blank, a backslash, a comment.
   await page.fill('#settings-text', '[Settings]\n  isNotifectionActive=1 ; on\\off\nmodifierKey=99');
@@ -481,12 +488,20 @@ test('a session saved as a scenario replays to the page\'s own trace in velmarin
   await page.evaluate(() => window.__pad.stick(0, -0.8));
   await frames(page, 5);
   await page.evaluate(() => window.__pad.stick(0, 0));
-  // The page's choices: out of the car and back in as a passenger, moving.
+  // The page's choices: out of the car, and while still climbing out back in as a
+  // passenger, moving.
   await page.check('input[name=seat][value=out]');
   await frames(page, 5);
   await page.check('input[name=seat][value=passenger]');
   await page.check('#moving');
   await frames(page, 10);
+  // The exit button: out of the passenger's seat, and on foot into the driver's.
+  await page.locator('#view').click({ position: { x: 5, y: 5 } }); // the keys go to the game again
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.vehicle === null);
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => window.velmarin.state?.seat === -1);
+  await frames(page, 3);
   await page.click('#pause');
   const live = { ...(await pageOutputs(page)), frame: await frame(page) };
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
@@ -494,8 +509,8 @@ test('a session saved as a scenario replays to the page\'s own trace in velmarin
   const saved = join(out, 'saved-session.scn');
   await download.saveAs(saved);
   const text = readFileSync(saved, 'utf8');
-  for (const line of ['setting-raw \\x20 isNotifectionActive=1 ; on\\\\off\\x0A', 'hold 99', 'axis 63 229', 'leave',
-    'enter car passenger 0', 'set car moving']) {
+  for (const line of ['setting-raw \\x20 isNotifectionActive=1 ; on\\\\off\\x0A', 'hold 99', 'axis 63 229', 'get-out',
+    'enter car passenger 0', 'set car moving', 'tap 75', 'get-in car driver']) {
     assert.ok(text.split('\n').includes(line), `the saved session lacks "${line}":\n${text}`);
   }
   assert.ok(text.split('\n').some((line) => /^(tap|hold) 27$/.test(line)), 'the arrow up is not in the session');
@@ -703,6 +718,173 @@ test('the viewer compares the demo drive with a copy changed in one call: it lan
   await page.screenshot({ path: join(out, 'viewer-compare.png'), fullPage: true });
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+// What the viewer shows of the frame it is at: the frame's number, the game
+// view's size (its pixels kept in the page under `tag`, for pixelDifference), the
+// calls (each line's first call and the calls it opens to), the car, the feed and
+// the story.
+const VIEWER_SHOWS = (tag) => {
+  const view = document.getElementById('view');
+  window.shownPixels ??= {};
+  window.shownPixels[tag] = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+  const texts = (selector) => [...document.querySelectorAll(selector)].map((e) => e.textContent);
+  return {
+    frame: Number(document.body.dataset.frame),
+    size: `${view.width}x${view.height}`,
+    calls: [...document.querySelectorAll('#calls > li')].map((li) => ({
+      first: Number(li.dataset.first),
+      title: li.querySelector('summary')?.textContent ?? li.textContent,
+      calls: [...li.querySelectorAll('details > div')].map((d) => d.textContent),
+    })),
+    car: document.getElementById('car').textContent,
+    feed: texts('#feed li'),
+    story: texts('#story li'),
+  };
+};
+
+// By how much two game views kept by VIEWER_SHOWS differ at most in any colour
+// of any pixel, and in how many pixels they differ at all.
+const pixelDifference = (page, a, b) => page.evaluate(([x, y]) => {
+  const [pa, pb] = [window.shownPixels[x], window.shownPixels[y]];
+  let most = 0;
+  let pixels = 0;
+  for (let i = 0; i < pa.length; i += 4) {
+    const d = Math.max(Math.abs(pa[i] - pb[i]), Math.abs(pa[i + 1] - pb[i + 1]), Math.abs(pa[i + 2] - pb[i + 2]));
+    most = Math.max(most, d);
+    if (d > 0) pixels += 1;
+  }
+  return { most, pixels };
+}, [a, b]);
+
+// Drags the scrubber to `positions` one after the other within one task (a
+// later one asked for before the one before is shown) and waits for the last.
+async function scrubTo(page, tag, frameAt, ...positions) {
+  await page.evaluate((ps) => {
+    delete document.body.dataset.frame; // set again once the last frame is shown
+    const scrub = document.getElementById('scrub');
+    for (const p of ps) {
+      scrub.value = String(p);
+      scrub.dispatchEvent(new Event('input'));
+    }
+  }, positions);
+  await page.waitForFunction((f) => document.body.dataset.frame === String(f), frameAt(positions.at(-1)));
+  return page.evaluate(VIEWER_SHOWS, tag);
+}
+
+test('the viewer on a trace of 5,000 frames: a jump shows the frame as stepping there does, served or from the disk', async () => {
+  const scenario = join(out, 'viewer-jumps.scn');
+  const trace = join(out, 'viewer-jumps.jsonl');
+  const story = join(out, 'viewer-jumps.story.txt');
+  writeFileSync(scenario, jumpsScenario());
+  writeFileSync(story, execFileSync(linuxSim, ['--trace', trace, scenario], { encoding: 'utf8' }));
+  let server;
+  try {
+    // What the file says of each frame: its calls' natives in order; at its end,
+    // the vehicle used, the brake lights and the left indicator as the last call
+    // that set them left them, and the notifications posted and not removed.
+    const byFrame = new Map();
+    const car = { vehicle: 'on foot', brakes: 'not set', left: 'not set' };
+    let feed = [];
+    let text = null;
+    for (const line of readFileSync(trace, 'utf8').split('\n').filter((l) => l !== '')) {
+      const call = JSON.parse(line);
+      if (!byFrame.has(call.frame)) byFrame.set(call.frame, { natives: [] });
+      const entry = byFrame.get(call.frame);
+      entry.natives.push(call.native);
+      if (call.native === 'GetVehiclePedIsUsing') car.vehicle = call.result === 0 ? 'on foot' : `handle ${call.result}`;
+      if (call.native === 'SetVehicleBrakeLights') car.brakes = call.args[1] ? 'on' : 'off';
+      if (call.native === 'SetVehicleIndicatorLights' && call.args[1] === 1) car.left = call.args[2] ? 'on' : 'off';
+      if (call.native === 'BeginNotification') text = '';
+      if (call.native === 'AddTextComponentString' && text === '') text = call.args[0];
+      if (call.native === 'PostNotification') feed = [...feed, { handle: call.result, text }];
+      if (call.native === 'RemoveNotification') feed = feed.filter((n) => n.handle !== call.args[0]);
+      Object.assign(entry, { car: { ...car }, feed: feed.map((n) => n.text) });
+    }
+    const frames = [...byFrame.keys()];
+    const storyLines = readFileSync(story, 'utf8').split('\n').filter((l) => l !== '');
+    const storyFrame = (l) => Number(/^frame\s+(\d+)/.exec(l)?.[1] ?? 0);
+    const switches = [...byFrame.values()].reduce((n, e) => n + e.natives.filter((x) => x === 'SetVehicleIndicatorLights').length, 0);
+    const seen = (what) => new Set([...byFrame.values()].map((e) => JSON.stringify(what(e)))).size;
+    assert.ok(frames.length >= 5000 && switches > 400, `${frames.length} frames, ${switches} switches`);
+    assert.ok(seen((e) => e.car.vehicle) === 2 && seen((e) => e.car.brakes) >= 2 && seen((e) => e.feed) >= 2,
+      'the car and the feed change along the run');
+
+    // The positions: both ends, the banner's frames, then random ones (a fixed seed).
+    const targets = [0, frames.length - 1, 50, 119];
+    for (let seed = 5; targets.length < 24;) {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      targets.push(seed % frames.length);
+    }
+    const served = spawn(process.execPath, [join(here, '../../web/serve.mjs'), site, '0', trace, story], { stdio: ['ignore', 'pipe', 'inherit'] });
+    server = served;
+    const servedUrl = await new Promise((resolve) => {
+      served.stdout.on('data', (data) => {
+        const m = /serving (\S+)/.exec(String(data));
+        if (m) resolve(m[1]);
+      });
+    });
+    for (const how of ['served in ranges', 'chosen from the disk']) {
+      const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+      page.on('console', (message) => { if (message.type() === 'error') errors.push(`console: ${message.text()}`); });
+      await page.goto(`${how === 'served in ranges' ? servedUrl : url}viewer.html`);
+      await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+      if (how === 'chosen from the disk') await page.setInputFiles('#open-file', [trace, story]);
+      await page.waitForFunction((n) => window.viewer.index?.count === n && document.body.dataset.frame !== undefined,
+        frames.length, { timeout: 60000 });
+      const frameAt = (p) => frames[p];
+      let previous = targets[targets.length - 1];
+      for (const p of targets) {
+        const f = frames[p];
+        const context = `${how}, frame ${f}`;
+        const jumped = await scrubTo(page, 'jumped', frameAt, p);
+        // Asked for on the way to another frame: what is shown is that frame's.
+        const passing = await scrubTo(page, 'passing', frameAt, previous, p);
+        // Stepped there from two frames before (or after, at the end).
+        const from = p >= 2 ? p - 2 : p + 2;
+        await scrubTo(page, 'from', frameAt, from);
+        await page.locator('#view').click({ position: { x: 5, y: 5 } });
+        await page.keyboard.press(p >= 2 ? 'ArrowRight' : 'ArrowLeft');
+        await page.waitForFunction((n) => document.body.dataset.frame === String(n), frames[p >= 2 ? p - 1 : p + 1]);
+        await page.evaluate(() => { delete document.body.dataset.frame; });
+        await page.keyboard.press(p >= 2 ? 'ArrowRight' : 'ArrowLeft');
+        await page.waitForFunction((n) => document.body.dataset.frame === String(n), f);
+        const stepped = await page.evaluate(VIEWER_SHOWS, 'stepped');
+        assert.deepEqual(jumped, stepped, `${context}: jumped there and stepped there`);
+        assert.deepEqual(passing, stepped, `${context}: passed through on the way`);
+        // The same pixels, whatever was painted before (the game view is not
+        // quite opaque: the frame before must not show through it).
+        for (const tag of ['jumped', 'passing']) {
+          assert.deepEqual(await pixelDifference(page, tag, 'stepped'), { most: 0, pixels: 0 }, `${context}, ${tag}`);
+        }
+        // The frame's own calls, every one in its place.
+        const expected = byFrame.get(f);
+        const shownNatives = [];
+        for (const group of jumped.calls) {
+          assert.equal(group.first, shownNatives.length, `${context}: a line's first call`);
+          shownNatives.push(...(group.calls.length > 0 ? group.calls : [group.title]).map((text, i) => {
+            const native = expected.natives[shownNatives.length + i];
+            const named = text.startsWith(`${native}(`) || (native === 'DrawSprite' && text.startsWith('sprite '));
+            return named ? native : text;
+          }));
+        }
+        assert.deepEqual(shownNatives, expected.natives, `${context}: the calls`);
+        const { vehicle, brakes, left } = expected.car;
+        assert.match(jumped.car, new RegExp(`^vehicle${vehicle}door 0.*left indicator${left}right indicator.*` +
+          `brake lights held${brakes}neon 0`), `${context}: the car`);
+        assert.deepEqual(jumped.feed, expected.feed, `${context}: the feed`);
+        assert.deepEqual(jumped.story, storyLines.filter((l) => storyFrame(l) <= f).slice(-200), `${context}: the story`);
+        previous = p;
+      }
+      assert.deepEqual(errors, []);
+      await page.close();
+    }
+  } finally {
+    server?.kill();
+    for (const file of [trace, story, scenario]) rmSync(file, { force: true });
+  }
 });
 
 test('benchmark: a game frame with the menu open, in the page and natively', async () => {

@@ -107,6 +107,53 @@ TEST(PlaygroundState, PaintOnlyWhenItChanges) {
     EXPECT_NE(moved.find("\"text\":\"LIGHTS\""), std::string::npos);
 }
 
+// A picture painted at another size (the page's paintOn) is not what the canvas
+// shows: the next state at the canvas's size hands the primitives over again.
+TEST(PlaygroundState, PaintAgainAfterAPictureOfAnotherSize) {
+    web::Playground live(nullptr, false);
+    live.Execute(player::MenuShown());
+    live.State(1024, 576);
+    live.Execute(player::Frames(1));
+    EXPECT_FALSE(PaintIsNull(live.State(1920, 1080, true)));
+    EXPECT_FALSE(PaintIsNull(live.State(1024, 576))) << "the canvas after the picture";
+    EXPECT_TRUE(PaintIsNull(live.State(1024, 576)));
+    EXPECT_FALSE(PaintIsNull(live.State(1024, 576, true))) << "asked for whole at the same size";
+    EXPECT_TRUE(PaintIsNull(live.State(1024, 576)));
+}
+
+// The state the page reads after every frame, whole: at the wheel with the interior
+// light switched on by its combo, its notification in the feed and in the story;
+// then climbing out of the car.
+TEST(PlaygroundState, TheWholeStateOfAFrameInTheCar) {
+    web::Playground live(nullptr, false);
+    live.Execute(player::kInCar);
+    live.State(1024, 576);
+    live.Execute("hold 99\nrun 1\ntap 74\nrun 1\nrelease 99\nrun 1\n");
+    live.State(1024, 576); // the story so far, and the paint
+    live.Execute("set car moving\nrun 1\n");
+    EXPECT_EQ(
+        live.State(1024, 576),
+        R"({"frame":5,"stopped":false,"error":"","failures":[],"screen":[1920,1080],"paint":null,)"
+        R"("feed":[{"handle":2,"text":"Interior Light On","posted":3}],"seat":-1,"boarding":null,)"
+        R"("vehicle":{"name":"car","doors":["shut","shut","shut","shut","shut","shut","shut","shut"],)"
+        R"("windowsDown":[false,false,false,false],"neon":[false,false,false,false],"leftIndicator":false,)"
+        R"("rightIndicator":false,"interiorLight":true,"siren":false,"searchLight":false,"engine":true,)"
+        R"("brakeLights":false,"stopped":false},"timeScale":1,"radioSkips":0,)"
+        R"("story":["frame    5  car: brake lights out, moving"]})");
+    live.Execute("set car stopped\nrun 1\nget-out frames 10\nrun 2\n");
+    EXPECT_EQ(
+        live.State(1024, 576),
+        R"({"frame":8,"stopped":false,"error":"","failures":[],"screen":[1920,1080],"paint":null,)"
+        R"("feed":[{"handle":2,"text":"Interior Light On","posted":3}],"seat":-1,)"
+        R"("boarding":{"kind":"out","vehicle":"car"},)"
+        R"("vehicle":{"name":"car","doors":["shut","shut","shut","shut","shut","shut","shut","shut"],)"
+        R"("windowsDown":[false,false,false,false],"neon":[false,false,false,false],"leftIndicator":false,)"
+        R"("rightIndicator":false,"interiorLight":true,"siren":false,"searchLight":false,"engine":true,)"
+        R"("brakeLights":true,"stopped":true},"timeScale":1,"radioSkips":0,)"
+        R"("story":["frame    6  car: brake lights forced on, standing still",)"
+        R"("frame    7  player starts getting out of car"]})");
+}
+
 TEST(JsonNumber, WrittenToATenThousandth) {
     const struct {
         double value;

@@ -70,11 +70,14 @@ export class Painter {
     return m;
   }
 
-  // Paints a frame's primitives over the whole canvas.
+  // Paints a frame's primitives over the whole canvas, cleared first: the game
+  // view is not quite opaque everywhere, and the frame painted before would show
+  // through it.
   paint(list) {
     const ctx = this.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
+    ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
     for (const item of list) {
       if (item.kind === 'backdrop') {
         ctx.drawImage(this.backdropImage(Math.round(item.width), Math.round(item.height)), 0, 0);

@@ -3,6 +3,7 @@
 // scenario lines. window.velmarin holds what the tests (and a curious player's
 // console) can use: runScenario, paintOn, benchmark, state, trace, story.
 import { Input } from './input.mjs';
+import { withBytesIn } from './module-bytes.mjs';
 import { Pad } from './pad.mjs';
 import { Painter, loadTextures } from './paint.mjs';
 import { SessionRecorder } from './session.mjs';
@@ -11,6 +12,7 @@ const $ = (id) => document.getElementById(id);
 const VEHICLES = 'vehicle car kind car\nvehicle plane kind plane\nvehicle heli kind heli\n' +
   'vehicle cargo kind car model 0x15F27762\n'; // the model whose door 2 is a cargo deck
 const STORY_SHOWN = 400; // lines kept on the page; the download has them all
+const LINE_ROOM_BYTES = 4096;
 
 const wasm = WebAssembly.compileStreaming(fetch('velmarin-playground.wasm'));
 const { default: createVelmarin } = await import('./velmarin-playground.mjs');
@@ -44,15 +46,7 @@ async function newRun(settings, { scenario = false } = {}) {
     },
   });
   // Calls `call` with the bytes copied into the module's memory (pointer, length).
-  const withBytes = (bytes, call) => {
-    const at = m._malloc(Math.max(1, bytes.length));
-    m.HEAPU8.set(bytes, at);
-    try {
-      return call(at, bytes.length);
-    } finally {
-      m._free(at);
-    }
-  };
+  const withBytes = (bytes, call) => withBytesIn(m, bytes, call);
   const replyBytes = (name) => {
     const at = m.ccall(name, 'number', [], []);
     return m.HEAPU8.slice(at, at + m.ccall('PlaygroundReplySize', 'number', [], []));
@@ -60,10 +54,19 @@ async function newRun(settings, { scenario = false } = {}) {
   const execute = m.cwrap('PlaygroundExecute', null, ['number', 'number', 'string']);
   const session = new SessionRecorder(settings === null ? null : bytesOf(settings));
   const state = m.cwrap('PlaygroundState', 'string', ['number', 'number', 'number']);
+  // A frame's lines, a few bytes in every frame, go through room kept in the
+  // module's memory rather than room allocated and freed each time (the module
+  // copies them before it runs them); a longer text gets room of its own.
+  const lineRoom = { at: m._malloc(LINE_ROOM_BYTES), bytes: LINE_ROOM_BYTES };
   const api = {
     execute: (text, source = 'playground') => {
       session.add(text);
-      withBytes(bytesOf(text), (at, length) => execute(at, length, source));
+      if (typeof text === 'string' && text.length * 3 <= lineRoom.bytes) { // UTF-8: at most 3 bytes a unit
+        const { written } = utf8.encodeInto(text, m.HEAPU8.subarray(lineRoom.at, lineRoom.at + lineRoom.bytes));
+        execute(lineRoom.at, written, source);
+      } else {
+        withBytes(bytesOf(text), (at, length) => execute(at, length, source));
+      }
     },
     session: () => session.text(),
     // The state after the last frame; its paint is null when the canvas shows it
@@ -117,6 +120,27 @@ function fitCanvas() {
   }
 }
 
+// The game's exit button: on foot it gets the player into the chosen vehicle's
+// driver's seat, in a seat it gets them out, as in the game.
+const EXIT_CONTROL = 75;
+
+function pressExit() {
+  if (live.state?.boarding || live.seat === null) return; // getting in or out already
+  const to = live.seat === 'out' ? 'driver' : 'out';
+  document.querySelector(`input[name=seat][value=${to}]`).checked = true;
+}
+
+// The scene line that puts the player where the page's choices say. Walking up and
+// getting in, and climbing out, take frames, as in the game; the first placement,
+// a change of seat or vehicle, and a change of mind while getting in or out put the
+// player there at once.
+function placementLine(seat, vehicle) {
+  const where = `${vehicle} ${seat === 'driver' ? 'driver' : 'passenger 0'}`;
+  const walks = live.seat !== null && !live.state?.boarding;
+  if (seat === 'out') return walks ? 'get-out' : 'leave';
+  return walks && live.seat === 'out' ? `get-in ${where}` : `enter ${where}`;
+}
+
 // Where the player is: the page's choices as scenario lines, only what changed.
 function placementLines() {
   const seat = document.querySelector('input[name=seat]:checked').value;
@@ -124,7 +148,7 @@ function placementLines() {
   const moving = $('moving').checked;
   const lines = [];
   if (seat !== live.seat || (seat !== 'out' && vehicle !== live.vehicle)) {
-    lines.push(seat === 'out' ? 'leave' : `enter ${vehicle} ${seat === 'driver' ? 'driver' : 'passenger 0'}`);
+    lines.push(placementLine(seat, vehicle));
   }
   if (moving !== live.moving || vehicle !== live.vehicle) {
     lines.push(`set ${vehicle} ${moving ? 'moving' : 'stopped'}`);
@@ -180,10 +204,12 @@ function showCar(state) {
   const v = state.vehicle;
   const rows = [];
   const item = (name, on, text = on ? 'on' : 'off') => rows.push([name, text, on]);
+  const boarding = state.boarding;
   if (!v) {
-    rows.push(['player', 'on foot', false]);
+    rows.push(['player', boarding ? `getting in ${boarding.vehicle}` : 'on foot', false]);
   } else {
-    rows.push(['vehicle', `${v.name}, ${state.seat === -1 ? 'driver' : `passenger ${state.seat}`}`, false]);
+    const seat = state.seat === -1 ? 'driver' : `passenger ${state.seat}`;
+    rows.push(['vehicle', `${v.name}, ${seat}${boarding ? ', getting out' : ''}`, false]);
     const doorNames = ['front left', 'front right', 'rear left', 'rear right', 'hood', 'trunk', 'back', 'back 2'];
     v.doors.forEach((d, i) => item(`door ${doorNames[i]}`, d !== 'shut', d));
     v.windowsDown.forEach((down, i) => item(`window ${i}`, down, down ? 'down' : 'up'));
@@ -220,7 +246,9 @@ function moduleFailed(error) {
 function gameFrame() {
   if (live.failed !== null) return;
   try {
-    const lines = [...placementLines(), ...input.frameLines(), 'run 1'];
+    const inputLines = input.frameLines();
+    if (inputLines.includes(`hold ${EXIT_CONTROL}`) || inputLines.includes(`tap ${EXIT_CONTROL}`)) pressExit();
+    const lines = [...placementLines(), ...inputLines, 'run 1'];
     run.execute(`${lines.join('\n')}\n`);
     pad.show(input.down);
     for (const tr of document.querySelectorAll('#key-table tbody tr')) {
@@ -311,66 +339,105 @@ async function binary(blob) {
   return text;
 }
 
+// A benchmark frame's paint as the page paints it; true when there was one.
+function paintBenchFrame(paint) {
+  if (paint === null) return false;
+  painter.paint(paint);
+  // Reading a pixel makes the browser rasterize the frame now, rather than
+  // gathering several frames' drawing and rasterizing it in one go later.
+  canvas.getContext('2d').getImageData(0, 0, 1, 1);
+  return true;
+}
+
+// `frames` frames of `lines(i)`, each timed: whole, and the module's part alone
+// (without the canvas: what the native figure measures).
+function timedFrames(bench, lines, frames) {
+  const times = [];
+  const moduleTimes = [];
+  let painted = 0;
+  for (let i = 0; i < frames; i += 1) {
+    const start = performance.now();
+    bench.execute(lines(i));
+    const { paint } = bench.state(canvas.width, canvas.height);
+    const computed = performance.now();
+    painted += paintBenchFrame(paint) ? 1 : 0;
+    const end = performance.now();
+    times.push(end - start);
+    moduleTimes.push(computed - start);
+  }
+  return { times, moduleTimes, painted };
+}
+
+// The same frames, the clock read once a block of BENCH_BLOCK: the mean per frame.
+const BENCH_BLOCK = 50;
+function timedBlocks(bench, lines, frames) {
+  let total = 0;
+  let painted = 0;
+  for (let i = 0; i < frames;) {
+    const start = performance.now();
+    for (const end = Math.min(frames, i + BENCH_BLOCK); i < end; i += 1) {
+      bench.execute(lines(i));
+      painted += paintBenchFrame(bench.state(canvas.width, canvas.height).paint) ? 1 : 0;
+    }
+    total += performance.now() - start;
+  }
+  return { meanMs: total / frames, painted };
+}
+
+function quantile(values, q) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
+}
+
 // The time of a game frame with the menu open: plug-in, world, trace and paint,
 // each frame as the page runs it (the module hands over the paint primitives only
 // when they changed, and the canvas paints only then). Two passes of `frames`
 // frames (web/bench_frames.h): the menu at rest, which draws the same frame again
 // and again, and the menu in motion: fading in and out, stepping through its items
-// and tabs.
+// and tabs. Each pass is timed twice: frame by frame, for the median and the 99th
+// percentile, and in blocks with the clock read only between blocks, for the mean:
+// the page's clock moves in 5 µs steps, a frame at rest takes a few of them, and a
+// block's time over its frames has a step of 0.1 µs.
 async function benchmark(frames = 600) {
   const bench = await newRun(null);
   const script = bench.benchFrames();
+  const inMotion = (i) => script.motion[i % script.motion.length];
   bench.execute(script.setUp);
   // The menu's layers drawn once, as after any change, and the module's code given
   // the time to reach the browser's optimizing compiler, as a few seconds of play do.
   for (let i = 0; i < 300; i += 1) {
-    bench.execute(script.motion[i % script.motion.length]);
+    bench.execute(inMotion(i));
     painter.paint(bench.state(canvas.width, canvas.height, true).paint);
   }
-  const pass = (lines) => {
-    const times = [];
-    const moduleTimes = []; // without the canvas: what the native figure measures
-    let painted = 0;
-    for (let i = 0; i < frames; i += 1) {
-      const start = performance.now();
-      bench.execute(lines(i));
-      const { paint } = bench.state(canvas.width, canvas.height);
-      const computed = performance.now();
-      if (paint !== null) {
-        painter.paint(paint);
-        painted += 1;
-        // Reading a pixel makes the browser rasterize the frame now, rather than
-        // gathering several frames' drawing and rasterizing it in one go later.
-        canvas.getContext('2d').getImageData(0, 0, 1, 1);
-      }
-      const end = performance.now();
-      times.push(end - start);
-      moduleTimes.push(computed - start);
-    }
-    return { times, moduleTimes, painted };
+  // Plays on to where a motion round starts, with the menu shown, and puts that
+  // frame on the canvas: where each pass starts.
+  const toRoundStart = (played) => {
+    for (let i = played; i % script.motion.length !== 0; i += 1) bench.execute(inMotion(i));
+    painter.paint(bench.state(canvas.width, canvas.height, true).paint);
   };
-  const quantile = (values, q) => {
-    const sorted = [...values].sort((a, b) => a - b);
-    return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
-  };
-  // The warm-up ends where a round does, with the menu shown; it is on the canvas.
-  for (let i = 300; i % script.motion.length !== 0; i += 1) bench.execute(script.motion[i % script.motion.length]);
-  painter.paint(bench.state(canvas.width, canvas.height, true).paint);
-  const rest = pass(() => script.rest);
+  toRoundStart(300);
+  const rest = timedFrames(bench, () => script.rest, frames);
+  const restBlocks = timedBlocks(bench, () => script.rest, frames);
   const atRest = bench.state(canvas.width, canvas.height, true);
-  const motion = pass((i) => script.motion[i % script.motion.length]);
+  const motion = timedFrames(bench, inMotion, frames);
+  toRoundStart(frames);
+  const motionBlocks = timedBlocks(bench, inMotion, frames);
   const menuOpen = atRest.paint.some((p) => p.kind === 'text' && p.text === 'LIGHTS');
   painter.paint(shownPaint); // the game view again
   return {
     frames,
     medianMs: quantile(rest.times, 0.5),
     p99Ms: quantile(rest.times, 0.99),
+    meanMs: restBlocks.meanMs,
     paintedFrames: rest.painted,
+    blockPaintedFrames: restBlocks.painted,
     moduleMedianMs: quantile(rest.moduleTimes, 0.5),
     moduleP99Ms: quantile(rest.moduleTimes, 0.99),
     motionMedianMs: quantile(motion.times, 0.5),
     motionP99Ms: quantile(motion.times, 0.99),
+    motionMeanMs: motionBlocks.meanMs,
     motionPaintedFrames: motion.painted,
+    motionBlockPaintedFrames: motionBlocks.painted,
     motionModuleMedianMs: quantile(motion.moduleTimes, 0.5),
     motionModuleP99Ms: quantile(motion.moduleTimes, 0.99),
     menuOpen,
@@ -462,17 +529,18 @@ $('bench-run').addEventListener('click', async () => {
   live.paused = wasPaused;
   $('bench-result').dataset.result = JSON.stringify(result);
   $('bench-result').firstChild.textContent =
-    `This browser: median ${result.medianMs.toFixed(3)} ms, 99th percentile ${result.p99Ms.toFixed(3)} ms ` +
-    `per game frame with the menu open at rest (${result.frames} frames, ${result.paintedFrames} of them ` +
-    `painted); in motion: median ${result.motionMedianMs.toFixed(3)} ms, 99th percentile ` +
-    `${result.motionP99Ms.toFixed(3)} ms (${result.motionPaintedFrames} painted). The native Linux build of the ` +
+    `This browser: median ${result.medianMs.toFixed(3)} ms, 99th percentile ${result.p99Ms.toFixed(3)} ms, ` +
+    `mean ${result.meanMs.toFixed(4)} ms per game frame with the menu open at rest (${result.frames} frames, ` +
+    `${result.paintedFrames} of them painted); in motion: median ${result.motionMedianMs.toFixed(3)} ms, 99th ` +
+    `percentile ${result.motionP99Ms.toFixed(3)} ms, mean ${result.motionMeanMs.toFixed(4)} ms ` +
+    `(${result.motionPaintedFrames} painted). The native Linux build of the ` +
     'same frames (without the canvas): ';
 });
 fetch('native-benchmark.json').then((r) => r.json()).then((native) => {
   $('bench-native').textContent = native.available
-    ? `at rest median ${native.medianMs.toFixed(3)} ms, 99th percentile ${native.p99Ms.toFixed(3)} ms; in motion ` +
-      `median ${native.motionMedianMs.toFixed(3)} ms, 99th percentile ${native.motionP99Ms.toFixed(3)} ms ` +
-      `(${native.machine})`
+    ? `at rest median ${native.medianMs.toFixed(3)} ms, 99th percentile ${native.p99Ms.toFixed(3)} ms, mean ` +
+      `${native.meanMs.toFixed(4)} ms; in motion median ${native.motionMedianMs.toFixed(3)} ms, 99th percentile ` +
+      `${native.motionP99Ms.toFixed(3)} ms, mean ${native.motionMeanMs.toFixed(4)} ms (${native.machine})`
     : 'not measured for this build';
 });
 

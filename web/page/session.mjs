@@ -40,6 +40,10 @@ export class SessionRecorder {
   // Scenario text the page executed; a frame's ends in `run 1`, and a frame
   // counts into the run of frames before it when it changed nothing.
   add(text) {
+    if (text === 'run 1\n') { // most frames: no input changed
+      this.idleRun += 1;
+      return;
+    }
     if (typeof text !== 'string') text = new TextDecoder().decode(text);
     const lines = text.split('\n').filter((line) => line !== '');
     const frame = lines.at(-1) === 'run 1';

@@ -5,6 +5,7 @@
 // calls are read again from the file when it is shown.
 
 const SLICE = 16 * 1024 * 1024;
+const CACHE_BYTES = 16 * 1024 * 1024; // frames' lines kept at hand
 const FRAME_PREFIX = '{"frame":';
 const NATIVE_PREFIX = ',"native":"';
 
@@ -13,7 +14,11 @@ export function blobSource(blob, name = blob.name ?? 'trace') {
   return {
     name,
     size: blob.size,
-    async read(start, end) { return new Uint8Array(await blob.slice(start, end).arrayBuffer()); },
+    // A slice cannot be called off; a read asked to stop is not begun.
+    async read(start, end, signal) {
+      signal?.throwIfAborted();
+      return new Uint8Array(await blob.slice(start, end).arrayBuffer());
+    },
   };
 }
 
@@ -24,9 +29,9 @@ export async function urlSource(url, name = url) {
   return {
     name,
     size,
-    async read(start, end) {
+    async read(start, end, signal) {
       if (end <= start) return new Uint8Array(0);
-      const response = await fetch(url, { headers: { Range: `bytes=${start}-${end - 1}` } });
+      const response = await fetch(url, { headers: { Range: `bytes=${start}-${end - 1}` }, signal });
       if (response.status !== 206) throw new Error(`${url}: no range (${response.status})`);
       return new Uint8Array(await response.arrayBuffer());
     },
@@ -41,6 +46,14 @@ const KEPT = new Set([
   'RollDownWindows', 'SetVehicleIndicatorLights', 'SetVehicleInteriorLight', 'SetVehicleEngineOn',
   'SetVehicleBrakeLights', 'SetVehicleNeonLightEnabled', 'SetVehicleSiren', 'SetVehicleSearchlight',
   'SetTimeScale', 'SkipRadioForward', 'HasStreamedTextureDictLoaded', 'ReleaseStreamedTextureDict',
+]);
+
+// Of those, the ones whose call sets one thing to what its arguments and result
+// say, whichever call came before: a call the same as the last one of its native
+// changes nothing (the engine kept on, the brake lights held in every frame).
+const SETTERS = new Set([
+  'GetVehiclePedIsUsing', 'SetVehicleInteriorLight', 'SetVehicleEngineOn', 'SetVehicleBrakeLights',
+  'SetVehicleSiren', 'SetVehicleSearchlight', 'SetTimeScale',
 ]);
 
 const nameKey = (length, first, last) => length * 65536 + first * 256 + last;
@@ -85,6 +98,7 @@ export async function indexTrace(source, progress = () => {}) {
   let carryStart = 0;
   let current = null; // the frame being read: {frame, start, calls, sprites}
   let afterNotification = false; // the line before began a notification: this one is its text
+  const lastSet = new Map(); // a setter's last kept call, from its hash on
   const endFrame = (end) => {
     if (current === null) return;
     frames.push(current.frame);
@@ -119,8 +133,14 @@ export async function indexTrace(source, progress = () => {}) {
       afterNotification = false;
     } else if (KEPT_KEYS.has(key) || afterNotification) {
       const native = decoder.decode(bytes.subarray(at, nameEnd));
-      const wanted = KEPT.has(native) || (afterNotification && native === 'AddTextComponentString');
+      let wanted = KEPT.has(native) || (afterNotification && native === 'AddTextComponentString');
       afterNotification = native === 'BeginNotification';
+      if (wanted && SETTERS.has(native)) {
+        // The same call again sets what it set: only a change is kept.
+        const tail = decoder.decode(bytes.subarray(nameEnd, to));
+        if (lastSet.get(native) === tail) wanted = false;
+        else lastSet.set(native, tail);
+      }
       if (wanted) {
         try {
           const call = JSON.parse(decoder.decode(bytes.subarray(from, to)));
@@ -167,8 +187,10 @@ export class TraceIndex {
     this.kept = kept;
     this.unreadLines = unread;
     this.marks = this.findMarks();
-    this.cache = new Map(); // frame position -> its lines, in the order read
-    this.reading = new Set(); // positions read ahead now
+    this.keepCheckpoints();
+    this.cache = new Map(); // frame position -> its lines, the most recently used last
+    this.cacheBytes = 0;
+    this.reading = null; // the frames read ahead now: {first, last, stop, done}
   }
 
   get count() { return this.frames.length; }
@@ -184,42 +206,87 @@ export class TraceIndex {
     return low;
   }
 
-  // The frame's lines, read from the source. A frame not at hand is read alone
-  // (a jump), and its neighbours meanwhile (some 400 kB, more of them ahead than
-  // behind), as are the frames further ahead of one at hand: stepping finds them
-  // at hand, and a ranged read from a server costs more than a frame's bytes.
+  // The frame's lines, read from the source. A frame at hand (read with its
+  // neighbours) comes from memory; one being read with its neighbours is waited
+  // for; any other (a jump) is read alone, at once: the neighbours being read for
+  // another frame are given up (`readAhead` reads them later, once it is shown).
   async lines(position) {
-    let text = this.cache.get(position);
-    if (text === undefined) {
-      text = decoder.decode(await this.source.read(this.starts[position], this.ends[position]));
+    const text = this.cache.get(position);
+    if (text !== undefined) {
+      this.cache.delete(position); // the most recently used last
       this.cache.set(position, text);
-      this.readAhead(position);
-    } else {
-      const ahead = Math.min(this.count - 1, position + 8);
-      if (!this.cache.has(ahead)) this.readAhead(ahead);
+      return text;
     }
-    return text;
+    const reading = this.reading;
+    if (reading !== null && reading.first <= position && position <= reading.last) {
+      await reading.done;
+      const read = this.cache.get(position);
+      if (read !== undefined) return read;
+    } else {
+      this.stopReadingAhead();
+    }
+    const bytes = await this.source.read(this.starts[position], this.ends[position]);
+    const own = decoder.decode(bytes);
+    this.remember(position, own);
+    return own;
   }
 
+  // Reads the frames around `position` that are not at hand yet, unless that is
+  // being done (some 400 kB, more of them ahead than behind): stepping on finds
+  // them at hand, and a ranged read from a server costs more than a frame's bytes.
+  // While the frames 8 ahead and 2 behind are at hand it reads nothing; then the
+  // next stretch that is not, ahead (or behind, stepping back), in one go.
   readAhead(position) {
-    if (this.reading.has(position)) return;
-    this.reading.add(position);
-    this.readAround(position).catch(() => {}).finally(() => this.reading.delete(position));
-  }
-
-  async readAround(position) {
+    const ahead = this.cache.has(Math.min(this.count - 1, position + 8)) && this.cache.has(position);
+    if (ahead && this.cache.has(Math.max(0, position - 2))) return;
+    const room = 400 * 1024;
     let first = position;
     let last = position;
-    const room = 400 * 1024;
-    while (first > 0 && position - first < 16 && this.ends[last] - this.starts[first - 1] <= room / 4) first -= 1;
-    while (last + 1 < this.count && last - position < 64 && this.ends[last + 1] - this.starts[first] <= room) last += 1;
-    const bytes = await this.source.read(this.starts[first], this.ends[last]);
-    for (let p = first; p <= last; p += 1) {
-      const text = decoder.decode(bytes.subarray(this.starts[p] - this.starts[first], this.ends[p] - this.starts[first]));
-      this.cache.delete(p);
-      this.cache.set(p, text);
+    if (ahead) { // what is missing is behind: the stretch up to its nearest frame
+      while (last > 0 && this.cache.has(last)) last -= 1;
+      first = last;
+      while (first > 0 && last - first < 16 && this.ends[last] - this.starts[first - 1] <= room / 4) first -= 1;
+    } else {
+      while (first > 0 && position - first < 16 && this.ends[position] - this.starts[first - 1] <= room / 4) first -= 1;
+      while (first < position && this.cache.has(first)) first += 1;
+      while (first + 1 < this.count && first - position < 64 && this.cache.has(first)) first += 1;
+      last = first;
+      while (last + 1 < this.count && last - position < 64 && this.ends[last + 1] - this.starts[first] <= room) last += 1;
     }
-    while (this.cache.size > 2048) this.cache.delete(this.cache.keys().next().value); // the oldest read
+    while (first < last && this.cache.has(first)) first += 1;
+    while (last > first && this.cache.has(last)) last -= 1;
+    const reading = this.reading;
+    if (this.cache.has(first) && first === last) return;
+    if (reading !== null && reading.first <= last && first <= reading.last) return; // reading on already
+    this.stopReadingAhead();
+    const stop = new AbortController();
+    const done = this.source.read(this.starts[first], this.ends[last], stop.signal).then((bytes) => {
+      for (let p = first; p <= last; p += 1) {
+        if (!this.cache.has(p)) {
+          this.remember(p, decoder.decode(bytes.subarray(this.starts[p] - this.starts[first], this.ends[p] - this.starts[first])));
+        }
+      }
+    }).catch(() => {}).finally(() => { if (this.reading?.stop === stop) this.reading = null; });
+    this.reading = { first, last, stop, done };
+  }
+
+  stopReadingAhead() {
+    this.reading?.stop.abort();
+    this.reading = null;
+  }
+
+  // Keeps a frame's lines, giving up the least recently used beyond CACHE_BYTES.
+  remember(position, text) {
+    const had = this.cache.get(position);
+    if (had !== undefined) this.cacheBytes -= had.length;
+    this.cache.delete(position);
+    this.cache.set(position, text);
+    this.cacheBytes += text.length;
+    while (this.cacheBytes > CACHE_BYTES && this.cache.size > 1) {
+      const [oldest, lines] = this.cache.entries().next().value;
+      this.cache.delete(oldest);
+      this.cacheBytes -= lines.length;
+    }
   }
 
   // Where something happens: notifications, the menu opening and closing, doors
@@ -259,45 +326,89 @@ export class TraceIndex {
   }
 
   // What the trace tells of the car, the feed and the textures when the frame at
-  // `position` began (`ended`: when it ended).
+  // `position` began (`ended`: when it ended): the kept calls before then played
+  // from the nearest state kept on the way (every CHECKPOINT calls).
   stateAt(position, ended = false) {
     const limit = this.frames[position];
-    const car = { doors: DOOR_NAMES.map(() => 'shut'), windowsDown: [false, false, false, false], neon: [false, false, false, false] };
-    const state = { vehicle: 0, car, feed: [], loaded: new Set(), timeScale: 1, radioSkips: 0 };
-    let pendingText = null;
-    let building = false;
-    for (const k of this.kept) {
-      if (k.frame > limit || (!ended && k.frame === limit)) break;
-      const [handle, a, b] = k.args;
-      switch (k.native) {
-        case 'GetVehiclePedIsUsing': state.vehicle = k.result; break;
-        case 'BeginNotification': building = true; pendingText = null; break;
-        case 'AddTextComponentString': if (building) pendingText = handle; break;
-        case 'PostNotification':
-          if (building) state.feed.push({ handle: k.result, text: pendingText ?? '', posted: k.frame });
-          building = false;
-          break;
-        case 'RemoveNotification': state.feed = state.feed.filter((n) => n.handle !== handle); break;
-        case 'SetVehicleDoorOpen': car.doors[a] = b ? 'loose' : 'open'; break;
-        case 'SetVehicleDoorShut': car.doors[a] = 'shut'; break;
-        case 'SetVehicleDoorsShut': car.doors.fill('shut'); break;
-        case 'RollDownWindow': car.windowsDown[a] = true; break;
-        case 'RollUpWindow': car.windowsDown[a] = false; break;
-        case 'RollDownWindows': car.windowsDown.fill(true); break;
-        case 'SetVehicleIndicatorLights': car[a === 0 ? 'rightIndicator' : 'leftIndicator'] = Boolean(b); break;
-        case 'SetVehicleInteriorLight': car.interiorLight = Boolean(a); break;
-        case 'SetVehicleEngineOn': car.engine = Boolean(a); break;
-        case 'SetVehicleBrakeLights': car.brakeLights = Boolean(a); break;
-        case 'SetVehicleNeonLightEnabled': car.neon[a] = Boolean(b); break;
-        case 'SetVehicleSiren': car.siren = Boolean(a); break;
-        case 'SetVehicleSearchlight': car.searchLight = Boolean(a); break;
-        case 'SetTimeScale': state.timeScale = handle; break;
-        case 'SkipRadioForward': state.radioSkips += 1; break;
-        case 'HasStreamedTextureDictLoaded': if (k.result === 1) state.loaded.add(handle); break;
-        case 'ReleaseStreamedTextureDict': state.loaded.delete(handle); break;
-        default: break;
-      }
+    // The calls up to the first one past the limit (a trace's frames only grow;
+    // one whose frames went back stops where the first call past it stands).
+    let low = 0;
+    let high = this.kept.length;
+    while (low < high) {
+      const mid = (low + high) >> 1;
+      const past = ended ? this.keptReach[mid] > limit : this.keptReach[mid] >= limit;
+      if (past) high = mid; else low = mid + 1;
     }
+    const from = Math.floor(low / CHECKPOINT);
+    const state = copyState(this.checkpoints[from]);
+    for (let i = from * CHECKPOINT; i < low; i += 1) applyCall(state, this.kept[i]);
     return state;
+  }
+
+  // The state before every CHECKPOINT-th kept call, and the highest frame of the
+  // kept calls up to each.
+  keepCheckpoints() {
+    this.keptReach = new Float64Array(this.kept.length);
+    this.checkpoints = [];
+    const state = freshState();
+    let reach = -Infinity;
+    this.kept.forEach((k, i) => {
+      if (i % CHECKPOINT === 0) this.checkpoints.push(copyState(state));
+      applyCall(state, k);
+      reach = Math.max(reach, k.frame);
+      this.keptReach[i] = reach;
+    });
+    if (this.kept.length % CHECKPOINT === 0) this.checkpoints.push(copyState(state));
+  }
+}
+
+const CHECKPOINT = 256;
+
+function freshState() {
+  const car = { doors: DOOR_NAMES.map(() => 'shut'), windowsDown: [false, false, false, false], neon: [false, false, false, false] };
+  return { vehicle: 0, car, feed: [], loaded: new Set(), timeScale: 1, radioSkips: 0, building: false, pendingText: null };
+}
+
+function copyState(state) {
+  const c = state.car;
+  return {
+    ...state,
+    car: { ...c, doors: [...c.doors], windowsDown: [...c.windowsDown], neon: [...c.neon] },
+    feed: [...state.feed],
+    loaded: new Set(state.loaded),
+  };
+}
+
+// A kept call's change to the state.
+function applyCall(state, k) {
+  const car = state.car;
+  const [handle, a, b] = k.args;
+  switch (k.native) {
+    case 'GetVehiclePedIsUsing': state.vehicle = k.result; break;
+    case 'BeginNotification': state.building = true; state.pendingText = null; break;
+    case 'AddTextComponentString': if (state.building) state.pendingText = handle; break;
+    case 'PostNotification':
+      if (state.building) state.feed.push({ handle: k.result, text: state.pendingText ?? '', posted: k.frame });
+      state.building = false;
+      break;
+    case 'RemoveNotification': state.feed = state.feed.filter((n) => n.handle !== handle); break;
+    case 'SetVehicleDoorOpen': car.doors[a] = b ? 'loose' : 'open'; break;
+    case 'SetVehicleDoorShut': car.doors[a] = 'shut'; break;
+    case 'SetVehicleDoorsShut': car.doors.fill('shut'); break;
+    case 'RollDownWindow': car.windowsDown[a] = true; break;
+    case 'RollUpWindow': car.windowsDown[a] = false; break;
+    case 'RollDownWindows': car.windowsDown.fill(true); break;
+    case 'SetVehicleIndicatorLights': car[a === 0 ? 'rightIndicator' : 'leftIndicator'] = Boolean(b); break;
+    case 'SetVehicleInteriorLight': car.interiorLight = Boolean(a); break;
+    case 'SetVehicleEngineOn': car.engine = Boolean(a); break;
+    case 'SetVehicleBrakeLights': car.brakeLights = Boolean(a); break;
+    case 'SetVehicleNeonLightEnabled': car.neon[a] = Boolean(b); break;
+    case 'SetVehicleSiren': car.siren = Boolean(a); break;
+    case 'SetVehicleSearchlight': car.searchLight = Boolean(a); break;
+    case 'SetTimeScale': state.timeScale = handle; break;
+    case 'SkipRadioForward': state.radioSkips += 1; break;
+    case 'HasStreamedTextureDictLoaded': if (k.result === 1) state.loaded.add(handle); break;
+    case 'ReleaseStreamedTextureDict': state.loaded.delete(handle); break;
+    default: break;
   }
 }

@@ -36,7 +36,7 @@ const stock = await loadTextures('textures');
 await document.fonts.load('20px "DejaVu Sans"');
 const painter = new Painter(canvas, stock);
 
-const view = { index: null, story: [], position: 0, shown: -1, showing: null, other: null, difference: null };
+const view = { index: null, story: [], storyFrames: new Int32Array(0), storySorted: new Int32Array(0), storyShown: -1, position: 0, shown: -1, showing: null, other: null, difference: null };
 
 // Plays a scenario (its bytes) in a fresh instance of the module: its trace, as a
 // blob, and its story's lines.
@@ -65,8 +65,11 @@ async function frameOn(index, position, target) {
   return { lines, reply };
 }
 
+// The canvas in device pixels at its size on the page, which is measured when it
+// changes (a ResizeObserver, below): measuring it here would lay the page out again.
 function fitCanvas() {
-  const width = Math.max(320, Math.round(canvas.getBoundingClientRect().width * (window.devicePixelRatio || 1)));
+  view.canvasWidth ??= canvas.getBoundingClientRect().width;
+  const width = Math.max(320, Math.round(view.canvasWidth * (window.devicePixelRatio || 1)));
   const height = Math.round((width * 9) / 16);
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
@@ -164,71 +167,178 @@ function showCar(state) {
 
 const storyFrame = (line) => Number(/^frame\s+(\d+)/.exec(line)?.[1] ?? 0);
 
+// The story's lines and the frame each tells of (a line naming none, as the
+// verdict, counts as frame 0), read once when the run opens; the lines sorted by
+// frame, so the number of lines up to a frame is a search.
+function setStory(lines) {
+  view.story = lines;
+  view.storyFrames = Int32Array.from(lines, storyFrame);
+  view.storySorted = Int32Array.from(view.storyFrames).sort();
+  view.storyShown = -1;
+}
+
+// The story's last 200 lines up to the frame, in the story's order; the list is
+// left as it is while the lines up to the frame stay the same.
+function showStory(frame) {
+  const sorted = view.storySorted;
+  let low = 0;
+  let high = sorted.length;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (sorted[mid] <= frame) low = mid + 1; else high = mid;
+  }
+  if (low === view.storyShown) return;
+  view.storyShown = low;
+  const lines = [];
+  for (let i = view.story.length - 1; i >= 0 && lines.length < Math.min(200, low); i -= 1) {
+    if (view.storyFrames[i] <= frame) lines.push(view.story[i]);
+  }
+  lines.reverse();
+  $('story').replaceChildren(...lines.map((line) => Object.assign(document.createElement('li'), { textContent: line })));
+  scrollOnceLaidOut(() => { $('story').scrollTop = $('story').scrollHeight; });
+}
+
+// Scrolls a panel when the browser lays the page out for its next rendering
+// anyway, rather than making it lay the page out at once.
+function scrollOnceLaidOut(scroll) {
+  requestAnimationFrame(scroll);
+}
+
+// Gives the browser its turn (input, rendering) before the panels are filled: a
+// message rather than a timer, which the browser holds back by some milliseconds
+// when timers follow one another.
+function yieldToBrowser() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+}
+
+// A clock for the stages of showing a frame: `lap(name)` adds the time since the
+// last lap to that stage.
+function stageClock() {
+  const started = performance.now();
+  let last = started;
+  const stages = {};
+  return {
+    stages,
+    lap(name) {
+      const now = performance.now();
+      stages[name] = (stages[name] ?? 0) + now - last;
+      last = now;
+    },
+    since: () => performance.now() - started,
+  };
+}
+
 // Shows the frame at `position` (the index's order): the game view first, then,
 // unless another frame is asked for meanwhile (a key held down), the lists.
-// Resolves once all is shown, with the time it took to paint the view.
+// Resolves once all is shown, with the time it took to paint the view, to show it
+// all, and each stage's part (`view.lastShown` keeps them).
 async function show(position) {
   const index = view.index;
   if (!index) return null;
-  const started = performance.now();
+  const clock = stageClock();
   position = Math.max(0, Math.min(index.count - 1, position));
   view.position = position;
   $('scrub').value = String(position);
   const token = {};
   view.showing = token;
   fitCanvas();
-  const { lines, reply } = await frameOn(index, position, canvas);
+  const reading = index.lines(position);
+  // The other run's frame is read meanwhile (its lines, or null where it has none).
+  const otherReading = view.other ? otherLines(view.other, index.frames[position]) : null;
+  otherReading?.catch(() => {}); // a frame given up for another leaves it unread
+  const lines = await reading;
+  clock.lap('read');
   if (view.showing !== token) return null; // a later frame was asked for meanwhile
+  const loaded = [...index.stateAt(position).loaded].join('\n');
+  clock.lap('state');
+  const reply = JSON.parse(viewerFrame(lines, loaded, canvas.width, canvas.height));
+  clock.lap('module');
   painter.paint(reply.paint);
   const frame = index.frames[position];
   $('frame').textContent = String(frame);
-  const paintedMs = performance.now() - started;
+  clock.lap('paint');
+  const shown = { position, paintedMs: clock.since(), stages: clock.stages };
+  view.lastShown = shown;
   document.body.dataset.painted = String(frame);
-  await new Promise((resolve) => { setTimeout(resolve, 0); });
-  if (view.showing !== token) return { paintedMs };
+  index.readAhead(position);
+  await yieldToBrowser();
+  clock.lap('yield');
+  if (view.showing !== token) return shown;
   const state = index.stateAt(position, true);
   $('feed').replaceChildren(...state.feed.map((n) =>
     Object.assign(document.createElement('li'), { textContent: n.text })));
   showCar(state);
+  clock.lap('car and feed');
   let differs = new Set();
-  if (view.other) differs = await showOther(frame, lines);
-  if (view.showing !== token) return { paintedMs };
+  if (view.other) differs = await showOther(frame, lines, await otherReading);
+  clock.lap('other run');
+  if (view.showing !== token) return shown;
   showCalls($('calls'), lines, differs);
-  $('calls').querySelector('li.differs')?.scrollIntoView({ block: 'nearest' });
-  const story = view.story.filter((line) => storyFrame(line) <= frame).slice(-200);
-  $('story').replaceChildren(...story.map((line) => Object.assign(document.createElement('li'), { textContent: line })));
-  $('story').scrollTop = $('story').scrollHeight;
+  const differing = $('calls').querySelector('li.differs');
+  if (differing) scrollOnceLaidOut(() => differing.scrollIntoView({ block: 'nearest' }));
+  clock.lap('calls');
+  showStory(frame);
   view.shown = position;
   document.body.dataset.frame = String(frame);
   drawTimeline();
-  return { paintedMs };
+  clock.lap('story');
+  shown.shownMs = clock.since();
+  return shown;
 }
 
-// The other run's frame of that number beside this one: its view, its calls, the
-// pixels that differ. Returns the numbers of the calls that differ.
-async function showOther(frame, lines) {
+// The two runs' views for the comparison, off the page, each with a painter of
+// its own that keeps its layers from one frame to the next (it clears its canvas
+// before each frame).
+const compared = {};
+function comparedView(run, width, height) {
+  if (!compared[run]) {
+    const canvas = document.createElement('canvas');
+    canvas.getContext('2d', { willReadFrequently: true }); // its pixels are read back in every frame
+    compared[run] = { canvas, painter: new Painter(canvas, stock) };
+  }
+  const { canvas } = compared[run];
+  if (canvas.width !== width || canvas.height !== height) Object.assign(canvas, { width, height });
+  return compared[run];
+}
+
+// The lines of the frame of that number in another run, or null when it has none.
+async function otherLines(other, frame) {
+  const position = other.at(frame);
+  return other.frames[position] === frame ? other.lines(position) : null;
+}
+
+// The other run's frame of that number beside this one (`theirLines`, null when
+// it has none): its view, its calls, the pixels that differ. Returns the numbers
+// of the calls that differ.
+async function showOther(frame, lines, theirLines) {
   const other = view.other;
   const target = $('view-b');
   const position = other.at(frame);
-  const there = other.frames[position] === frame;
-  const otherLines = there ? await other.lines(position) : '';
+  const there = theirLines !== null;
+  if (there) other.readAhead(position);
   const mine = lines.split('\n').filter((l) => l !== '');
-  const theirs = otherLines.split('\n').filter((l) => l !== '');
+  const theirs = (theirLines ?? '').split('\n').filter((l) => l !== '');
   const differs = new Set();
   for (let i = 0; i < Math.max(mine.length, theirs.length); i += 1) if (mine[i] !== theirs[i]) differs.add(i);
-  const a = Object.assign(document.createElement('canvas'), { width: target.width, height: target.height });
-  new Painter(a, stock).paint((await frameOn(view.index, view.position, a)).reply.paint);
-  // Both painted alike, each on a fresh canvas.
-  const b = Object.assign(document.createElement('canvas'), { width: target.width, height: target.height });
-  if (there) new Painter(b, stock).paint((await frameOn(other, position, b)).reply.paint);
+  // Both painted alike, at the size of the comparison.
+  const a = comparedView('a', target.width, target.height);
+  a.painter.paint((await frameOn(view.index, view.position, a.canvas)).reply.paint);
+  const b = comparedView('b', target.width, target.height);
+  if (there) b.painter.paint((await frameOn(other, position, b.canvas)).reply.paint);
+  else b.canvas.getContext('2d').clearRect(0, 0, target.width, target.height);
   target.getContext('2d').clearRect(0, 0, target.width, target.height);
-  target.getContext('2d').drawImage(b, 0, 0);
+  target.getContext('2d').drawImage(b.canvas, 0, 0);
   $('caption-b').textContent = there ? `${other.source.name}, frame ${frame} (${theirs.length} calls)`
     : `${other.source.name} has no frame ${frame}`;
-  const changed = paintDifference(a, b, $('difference'));
+  const changed = paintDifference(a.canvas, b.canvas, $('difference'));
   $('caption-difference').textContent = `${changed} pixels differ (red); the rest of this run's view dimmed`;
-  showCalls($('calls-b'), otherLines, differs);
-  $('calls-b').querySelector('li.differs')?.scrollIntoView({ block: 'nearest' });
+  showCalls($('calls-b'), theirLines ?? '', differs);
+  const differing = $('calls-b').querySelector('li.differs');
+  if (differing) scrollOnceLaidOut(() => differing.scrollIntoView({ block: 'nearest' }));
   return differs;
 }
 
@@ -293,7 +403,7 @@ async function findDifference(a, b) {
 function drawTimeline() {
   const index = view.index;
   const strip = $('timeline');
-  const width = Math.round(strip.getBoundingClientRect().width) || strip.width;
+  const width = view.timelineWidth || strip.width; // measured when it changes: measuring lays the page out
   if (strip.width !== width) strip.width = width;
   const ctx = strip.getContext('2d');
   ctx.clearRect(0, 0, strip.width, strip.height);
@@ -328,7 +438,7 @@ async function openRun(source, story = []) {
   });
   const indexMs = performance.now() - started;
   view.index = index;
-  view.story = story;
+  setStory(story);
   // The tab changes the story tells (a trace alone does not name the tab).
   for (const line of story) {
     const tab = /^frame\s+(\d+)\s+menu: tab (.+)$/.exec(line);
@@ -451,7 +561,14 @@ function pollPad(now) {
   requestAnimationFrame(pollPad);
 }
 requestAnimationFrame(pollPad);
-new ResizeObserver(() => { if (view.index && view.shown >= 0) show(view.position); }).observe(canvas);
+new ResizeObserver(([entry]) => {
+  view.canvasWidth = entry.contentRect.width;
+  if (view.index && view.shown >= 0) show(view.position);
+}).observe(canvas);
+new ResizeObserver(([entry]) => {
+  view.timelineWidth = Math.round(entry.contentRect.width);
+  drawTimeline();
+}).observe($('timeline'));
 
 // The files scripts/playground serves with the page (files/index.json), if any.
 async function openServed() {
