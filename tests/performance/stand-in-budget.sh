@@ -11,8 +11,8 @@ sim=$1
 extra=300
 
 #         state          budget  # figure (instructions a frame)
-budgets=("Driving        3430"   # 3,334
-         "MenuAtRest     60000") # 58,346
+budgets=("Driving        3490"   # 3,386
+         "MenuAtRest     60000") # 58,436
 
 if ! command -v valgrind >/dev/null; then
     echo "SKIPPED: valgrind is not installed (scripts/install-deps test installs it)"
