@@ -105,6 +105,11 @@ Coroutine::Coroutine(Entry entry, void* argument, std::size_t stackBytes) : stat
     const auto address = reinterpret_cast<std::uintptr_t>(state.get());
     makecontext(&s.script, reinterpret_cast<void (*)()>(&Trampoline), 2, static_cast<unsigned int>(address),
                 static_cast<unsigned int>(address >> 32));
+    // Only makecontext reads the stack from here. AddressSanitizer's swapcontext
+    // reads it too, and clears the shadow of the whole stack on every switch to
+    // the script: a megabyte's shadow remapped once a frame, and the poison of
+    // the script's live frames lost with it. A fresh mapping needs no clearing.
+    s.script.uc_stack.ss_size = 0;
 }
 
 Coroutine::~Coroutine() {

@@ -121,7 +121,7 @@ void Host::RefusePush() {
     ++argCount; // counted beyond the record's room, so the count check names the real number
 }
 
-bool Host::ArgumentsFit(const NativeInfo& native, int count) const {
+bool Host::ArgumentsFit(const NativeInfo& native, std::ptrdiff_t count) const {
     bool fit = count == native.argCount && wrongBits == 0;
     for (uint32_t pointers = native.pointerSlots; pointers != 0; pointers &= pointers - 1) {
         fit &= slots[std::countr_zero(pointers)] != 0;
@@ -129,8 +129,8 @@ bool Host::ArgumentsFit(const NativeInfo& native, int count) const {
     return fit;
 }
 
-void Host::RefuseArguments(const NativeInfo& native, int pushed) {
-    const int expected = native.argCount;
+void Host::RefuseArguments(const NativeInfo& native, std::ptrdiff_t pushed) {
+    const std::ptrdiff_t expected = native.argCount;
     std::string problem;
     if (pushed != expected) {
         problem = "takes " + std::to_string(expected) + " argument" + (expected == 1 ? "" : "s") + ", " +
@@ -164,7 +164,7 @@ uint64_t* Host::NativeCall() {
         return &resultSlot;
     }
     const NativeInfo& native = *pending;
-    const int pushed = argCount;
+    const std::ptrdiff_t pushed = argCount;
     pending = nullptr;
     argCount = kNoCallOpen;
     if (!ArgumentsFit(native, pushed)) [[unlikely]] {
@@ -175,7 +175,7 @@ uint64_t* Host::NativeCall() {
     // Each string read once, for the handler and the trace: its slot in the
     // record becomes its pool entry.
     CallRecord& record = *openRecord;
-    record.args.SetKinds(native.traceKinds, pushed);
+    record.args.SetKinds(native.traceKinds, static_cast<int>(pushed)); // as many as it takes
     for (uint32_t strings = native.stringSlots; strings != 0; strings &= strings - 1) {
         const int i = std::countr_zero(strings);
         slots[i] = reinterpret_cast<uintptr_t>(PoolEntry(reinterpret_cast<const char*>(slots[i])));
@@ -201,7 +201,7 @@ uint64_t* Host::NativeCall() {
         record.result = result;
     }
     openRecord = nullptr;
-    trace.Recorded();
+    trace.Recorded(native);
     resultSlot = kResultPoison | static_cast<uint32_t>(result);
     return &resultSlot;
 }
@@ -244,8 +244,8 @@ bool Host::RunFrame() {
     }
     world.EndFrame();
     if (story != nullptr) {
-        story->EndFrame(
-            FrameView{currentFrame, world, trace.FrameCalls(currentFrame), world.lastFrameDrawList()});
+        story->EndFrame(FrameView{currentFrame, world, trace.FrameCalls(currentFrame),
+                                  trace.IndexedCalls(currentFrame), world.lastFrameDrawList()});
     }
     return true;
 }

@@ -12,6 +12,8 @@
 #include "sim/world/world.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -84,7 +86,7 @@ class Host final : public HostBackend {
     // call of a script that never waits). The caller's frame must hold nothing
     // that owns memory, since the stack is abandoned, never unwound.
     void Halt();
-    bool ArgumentsFit(const NativeInfo& native, int count) const;
+    bool ArgumentsFit(const NativeInfo& native, std::ptrdiff_t count) const;
     // The call's record is begun at nativeInit: the pushes go straight into its slots.
     void StartCall(const NativeInfo* native, CallRecord& record) {
         pending = native;
@@ -99,7 +101,7 @@ class Host final : public HostBackend {
     // The ways out of a call that is wrong: each says what was wrong and stops the run.
     [[gnu::cold, gnu::noinline]] void RefusePush();
     [[gnu::cold, gnu::noinline]] void RefuseNativeCall();
-    [[gnu::cold, gnu::noinline]] void RefuseArguments(const NativeInfo& native, int count);
+    [[gnu::cold, gnu::noinline]] void RefuseArguments(const NativeInfo& native, std::ptrdiff_t count);
     [[gnu::cold, gnu::noinline]] void RefuseCall(const NativeInfo& native, const std::string& problem);
     static void ScriptEntry(void* self);
 
@@ -119,11 +121,11 @@ class Host final : public HostBackend {
     // (the last of the trace) and the slots pushed into it, their count (also
     // beyond the record's room, so the count check names the real number;
     // kNoCallOpen while none is begun) and any bits set that the signature forbids.
-    static constexpr int kNoCallOpen = 1 << 30;
+    static constexpr std::ptrdiff_t kNoCallOpen = std::ptrdiff_t{1} << 30;
     const NativeInfo* pending = nullptr;
     CallRecord* openRecord = nullptr;
     uint64_t* slots = nullptr;
-    int argCount = kNoCallOpen;
+    std::ptrdiff_t argCount = kNoCallOpen; // as wide as an index: a push needs no widening
     // Calls nativeInit may still begin without its other checks: the frame's
     // first call has been begun with all of them, the run has not failed, and
     // the trace and the frame's call limit have room for that many more.

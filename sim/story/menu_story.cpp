@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -33,11 +34,22 @@ struct MenuPresses {
 };
 
 // The natives the menu's story reads, found once (compared by their table entry).
+// It looks for the three it starts from among the frame's indexed calls only.
 struct StoryNatives {
-    const NativeInfo* disable = FindNativeByName("DisableControlAction");
+    const NativeInfo* disable = Indexed("DisableControlAction");
     const NativeInfo* justPressed = FindNativeByName("IsDisabledControlJustPressed");
-    const NativeInfo* request = FindNativeByName("RequestStreamedTextureDict");
-    const NativeInfo* release = FindNativeByName("ReleaseStreamedTextureDict");
+    const NativeInfo* request = Indexed("RequestStreamedTextureDict");
+    const NativeInfo* release = Indexed("ReleaseStreamedTextureDict");
+
+    static const NativeInfo* Indexed(std::string_view name) {
+        const NativeInfo* native = FindNativeByName(name);
+        if (native == nullptr || !native->indexed) {
+            std::fprintf(stderr, "the menu's story reads the calls of %.*s, which the trace does not index\n",
+                         static_cast<int>(name.size()), name.data());
+            std::abort();
+        }
+        return native;
+    }
 };
 
 const StoryNatives& Natives() {
@@ -45,8 +57,9 @@ const StoryNatives& Natives() {
     return natives;
 }
 
+// Both natives read here take the control as their second argument, an integer.
 inline bool IsCall(const CallRecord& call, const NativeInfo* native, int32_t control) {
-    return call.native == native && call.args.size() >= 2 && call.args[1].i == control;
+    return call.native == native && call.args.size() >= 2 && call.args.Int(1) == control;
 }
 
 bool Pressed(const CallRecord& call) { return call.result.has_value() && *call.result != 0; }
@@ -88,8 +101,9 @@ bool ReadPass(std::span<const CallRecord> calls, std::size_t k, MenuPresses& pre
     return true;
 }
 
-// What the menu's story reads from a frame's calls, in one pass over them: the
-// first navigation pass, and whether the textures were asked for or released.
+// What the menu's story reads from a frame's calls, starting from its indexed
+// ones alone: the first navigation pass, and whether the textures were asked for
+// or released.
 struct MenuCalls {
     MenuPresses presses;
     bool requested = false;
@@ -97,10 +111,10 @@ struct MenuCalls {
     bool operator==(const MenuCalls&) const = default;
 };
 
-MenuCalls ReadMenuCalls(std::span<const CallRecord> calls) {
+MenuCalls ReadMenuCalls(std::span<const CallRecord> calls, std::span<const uint32_t> indexed) {
     const StoryNatives& natives = Natives();
     MenuCalls read;
-    for (std::size_t k = 0; k < calls.size(); ++k) {
+    for (const uint32_t k : indexed) {
         const NativeInfo* native = calls[k].native;
         if (native == natives.disable) {
             if (!read.presses.navigated && k >= kClaimCalls && k + 2 < calls.size()) {
@@ -158,7 +172,7 @@ int32_t EasedStep(int32_t value, int32_t target) {
 class MenuStory final : public StoryHook {
   public:
     void Frame(const FrameView& view, std::vector<std::string>& lines) override {
-        const MenuCalls calls = ReadMenuCalls(view.calls);
+        const MenuCalls calls = ReadMenuCalls(view.calls, view.indexed);
         // A frame that reads as the last one did, after a frame that told nothing and
         // changed nothing, tells nothing and changes nothing either: a menu at rest
         // is not read again in every frame.

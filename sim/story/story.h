@@ -22,7 +22,9 @@ struct FrameView {
     int frame;
     const World& world;
     std::span<const CallRecord> calls; // the frame's native calls in order
-    const DrawList& draws;             // what the frame drew
+    // The positions in CALLS of the calls of the indexed natives (kIndexedNatives), in order.
+    std::span<const uint32_t> indexed;
+    const DrawList& draws; // what the frame drew
 };
 
 class StoryHook {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace sim {
 
@@ -104,7 +105,18 @@ std::string CallRecord::Json() const {
 
 void Trace::Add(const CallRecord& record) {
     Begin(record.frame, record.native) = record;
-    Recorded();
+    Recorded(*record.native);
+}
+
+void Trace::FrameChanges(int frame) {
+    if (used != 0 && storage[used - 1].frame != frame) {
+        EndOfFrame();
+    }
+    if (frame != indexFrame || frameStart > used) {
+        indexFrame = frame;
+        frameStart = used;
+        indexed.clear();
+    }
 }
 
 void Trace::EndOfFrame() {
@@ -120,12 +132,24 @@ void Trace::EndOfFrame() {
 }
 
 void Trace::Grow() {
-    // Room for 200 menu frames at once, reserved but not touched: a run that keeps
-    // every call grows in place for that long, without moving what it has.
-    if (storage.capacity() == 0) {
-        storage.reserve(std::size_t{1} << 16);
+    // Four times the room each time, from room for a few menu frames: a short run
+    // or one that keeps only its last frames takes little, and a long run that
+    // keeps every call moves its records a few times (at a frame's first call: no
+    // record is open). Room never used is never touched.
+    storage.Resize(std::max<std::size_t>(1024, storage.size() * 4));
+}
+
+static_assert(std::is_trivially_copyable_v<CallRecord> && std::is_trivially_destructible_v<CallRecord>,
+              "records are moved by reallocation and never destroyed");
+
+void CallRecordRoom::Resize(std::size_t newCount) {
+    void* grown = std::realloc(records, newCount * sizeof(CallRecord));
+    if (grown == nullptr) {
+        std::fprintf(stderr, "out of memory for %zu call records\n", newCount);
+        std::abort();
     }
-    storage.resize(std::max<std::size_t>(1024, storage.size() * 2));
+    records = static_cast<CallRecord*>(grown);
+    count = newCount;
 }
 
 void Trace::Tell(const CallRecord& record) {
@@ -158,9 +182,18 @@ void Trace::DropUnkeptBefore(int frame) {
         from = next;
     }
     used = static_cast<std::size_t>(to - begin);
+    // The frame of the index keeps its calls, which may have moved down.
+    frameStart = static_cast<std::size_t>(
+        std::lower_bound(first(), first() + used, indexFrame,
+                         [](const CallRecord& record, int f) { return record.frame < f; }) -
+        first());
 }
 
 std::span<const CallRecord> Trace::FrameCalls(int frame) const {
+    if (frame == indexFrame) {
+        // The frame of the last call begun: its calls run from where it began to the end.
+        return {first() + frameStart, first() + used};
+    }
     const CallRecord* end = first() + used;
     const CallRecord* from = std::lower_bound(
         first(), end, frame, [](const CallRecord& record, int f) { return record.frame < f; });

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -58,6 +62,8 @@ class TraceArgs {
 
     std::size_t size() const { return count; }
     bool empty() const { return count == 0; }
+    // Argument N of an integer kind, read without making a TraceArg.
+    int32_t Int(std::size_t n) const { return static_cast<int32_t>(static_cast<uint32_t>(slots[n])); }
     TraceArg operator[](std::size_t n) const {
         switch (kinds[n]) {
         case 'f': {
@@ -176,14 +182,45 @@ class FrameRetention {
     virtual bool Keep(int frame) const = 0;
 };
 
+// Room for call records, made without constructing them: a record is made when
+// its call begins, so room never used is never touched (a run under
+// AddressSanitizer or on a fresh page pays only for the records it keeps).
+// Records are trivially copyable, so growing moves them by reallocation.
+class CallRecordRoom {
+  public:
+    CallRecordRoom() = default;
+    CallRecordRoom(CallRecordRoom&& other) noexcept
+        : records(std::exchange(other.records, nullptr)), count(std::exchange(other.count, 0)) {}
+    CallRecordRoom& operator=(CallRecordRoom&& other) noexcept {
+        std::swap(records, other.records);
+        std::swap(count, other.count);
+        return *this;
+    }
+    CallRecordRoom(const CallRecordRoom&) = delete;
+    CallRecordRoom& operator=(const CallRecordRoom&) = delete;
+    ~CallRecordRoom() { std::free(records); }
+
+    CallRecord* data() { return records; }
+    const CallRecord* data() const { return records; }
+    std::size_t size() const { return count; } // records that fit, made or not
+    CallRecord& operator[](std::size_t n) { return records[n]; }
+    const CallRecord& operator[](std::size_t n) const { return records[n]; }
+    // Room for COUNT records; the first ones keep what they hold.
+    void Resize(std::size_t newCount);
+
+  private:
+    CallRecord* records = nullptr;
+    std::size_t count = 0;
+};
+
 class Trace {
   public:
     void Add(const CallRecord& record);
     // The record of a call about to be told: made in place, filled by the
     // caller, then shown to the stream and the watchers by Recorded().
     CallRecord& Begin(int frame, const NativeInfo* native) {
-        if (used != 0 && storage[used - 1].frame != frame) [[unlikely]] {
-            EndOfFrame();
+        if ((used != 0 && storage[used - 1].frame != frame) || frame != indexFrame) [[unlikely]] {
+            FrameChanges(frame);
         }
         if (used == storage.size()) [[unlikely]] {
             Grow();
@@ -197,15 +234,17 @@ class Trace {
     // Records that can still be begun in the frame of the last one without growing.
     std::size_t RoomLeft() const { return storage.size() - used; }
     CallRecord& BeginInFrame(int frame, const NativeInfo* native) {
-        CallRecord& record = storage[used++];
+        CallRecord& record = *new (&storage[used++]) CallRecord;
         record.frame = frame;
         record.native = native;
-        record.args.clear();
-        record.result.reset();
         return record;
     }
     void DropLast() { --used; } // a record begun for a call that went wrong
-    void Recorded() {
+    // The call last begun is made and complete; NATIVE is its native.
+    void Recorded(const NativeInfo& native) {
+        if (native.indexed) [[unlikely]] {
+            indexed.push_back(static_cast<uint32_t>(used - 1 - frameStart));
+        }
         if (telling) [[unlikely]] {
             Tell(storage[used - 1]);
         }
@@ -232,6 +271,12 @@ class Trace {
     std::span<const CallRecord> all() const { return {storage.data(), used}; }
     // A frame's calls as they stand in the trace, in order, without a copy.
     std::span<const CallRecord> FrameCalls(int frame) const;
+    // The positions in FrameCalls(FRAME), in order, of the frame's calls of the
+    // indexed natives (kIndexedNatives); kept for the frame of the last call
+    // begun only, empty for any other.
+    std::span<const uint32_t> IndexedCalls(int frame) const {
+        return frame == indexFrame ? std::span<const uint32_t>(indexed) : std::span<const uint32_t>();
+    }
     std::vector<const CallRecord*> CallsIn(int frame) const;
     std::vector<const CallRecord*> CallsIn(int frame, const std::string& native) const;
     std::vector<std::string> NamesIn(int frame) const;
@@ -239,6 +284,8 @@ class Trace {
     int Count(const std::string& native) const;
 
   private:
+    // A call of another frame than the last one's is begun.
+    [[gnu::noinline]] void FrameChanges(int frame);
     void EndOfFrame();
     [[gnu::noinline]] void Grow();
     void Tell(const CallRecord& record);
@@ -247,13 +294,18 @@ class Trace {
 
     // The records are the first USED of STORAGE: the rest is room made once and
     // reused, so that a bounded run stops allocating.
-    std::vector<CallRecord> storage;
+    CallRecordRoom storage;
     std::size_t used = 0;
     bool keepRecords = true;
     const FrameRetention* retention = nullptr;
     std::vector<CallWatcher*> watchers;
     std::ostream* stream = nullptr;
     bool telling = false; // a stream or a watcher sees every call
+    // The index of the frame of the last call begun: its first record's
+    // position, and the positions from there of its indexed calls.
+    int indexFrame = -1;
+    std::size_t frameStart = 0;
+    std::vector<uint32_t> indexed;
 };
 
 } // namespace sim

@@ -494,13 +494,21 @@ constexpr uint64_t PickMultiplier() {
 
 constexpr uint64_t kMultiplier = PickMultiplier();
 
+// What a slot without a native holds: the hash of the first native, whose slot is
+// another, so it never equals a hash that falls into this one. It is never found.
+constexpr NativeInfo kNoNative = MakeNative("(no native)", kNatives[0].hash, "", kNoResult, nullptr);
+
 constexpr std::array<const NativeInfo*, kNativeSlots> kBySlot = [] {
     std::array<const NativeInfo*, kNativeSlots> slots{};
+    slots.fill(&kNoNative);
     for (const NativeInfo& native : kNatives) {
         slots[SlotOf(native.hash, kMultiplier)] = &native;
     }
     return slots;
 }();
+
+static_assert(kBySlot[SlotOf(kNoNative.hash, kMultiplier)] == &kNatives[0],
+              "the entry of the empty slots must have a hash of a slot that holds a native");
 
 } // namespace
 

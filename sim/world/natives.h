@@ -12,6 +12,7 @@
 #include "sim/world/world.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -62,13 +63,22 @@ struct NativeInfo {
     // the pointers written through and the strings, as bit masks;
     // and the letter the trace reads each slot by ('i', 'f' or 's'; a bool and a
     // written value are integers), padded to the longest signature.
-    int argCount = 0;
+    std::ptrdiff_t argCount = 0; // as wide as an index, like the host's count of pushes
     uint64_t forbiddenBits[kMaxNativeArgs] = {};
     uint32_t pointerSlots = 0;
     uint32_t outSlots = 0;
     uint32_t stringSlots = 0;
     char traceKinds[kMaxNativeArgs + 1] = {};
+    // Its calls are listed in the trace's index of each frame (kIndexedNatives).
+    bool indexed = false;
 };
+
+// The natives whose calls the trace lists, frame by frame, as it records them
+// (Trace::IndexedCalls): a reader that looks for these few among a frame's
+// hundreds of calls (the menu's story, for the navigation pass's claims and the
+// texture dictionaries asked and released) reads only them.
+inline constexpr std::string_view kIndexedNatives[] = {"DisableControlAction", "RequestStreamedTextureDict",
+                                                       "ReleaseStreamedTextureDict"};
 
 // A table entry, with the rest worked out from its signature.
 constexpr NativeInfo MakeNative(const char* name, uint64_t hash, const char* signature, bool recordsResult,
@@ -86,6 +96,9 @@ constexpr NativeInfo MakeNative(const char* name, uint64_t hash, const char* sig
         info.stringSlots |= kind == 's' ? bit : 0u;
         info.traceKinds[i] = kind == 'f' || kind == 's' ? kind : 'i';
     }
+    for (std::string_view indexed : kIndexedNatives) {
+        info.indexed |= indexed == name;
+    }
     return info;
 }
 
@@ -94,7 +107,9 @@ std::span<const NativeInfo> NativeTable();
 // The lookup by hash, on every call: one slot per native in a table of 512, the
 // slot taken from the top bits of the hash times a multiplier chosen at compile
 // time so that no two natives share a slot (natives.cpp): one multiply, one load
-// and one compare of the whole hash.
+// and one compare of the whole hash. A slot without a native holds an entry whose
+// hash belongs to another slot, which no hash of its own slot can equal, so no
+// slot is ever empty.
 inline constexpr std::size_t kNativeSlots = 512;
 inline constexpr int kNativeSlotShift = 64 - 9;
 extern const std::array<const NativeInfo*, kNativeSlots> kNativesBySlot;
@@ -103,7 +118,7 @@ extern const uint64_t kNativeSlotMultiplier;
 inline const NativeInfo* FindNative(uint64_t hash) {
     const NativeInfo* native =
         kNativesBySlot[static_cast<std::size_t>((hash * kNativeSlotMultiplier) >> kNativeSlotShift)];
-    return native != nullptr && native->hash == hash ? native : nullptr;
+    return native->hash == hash ? native : nullptr;
 }
 
 const NativeInfo* FindNativeByName(std::string_view name);

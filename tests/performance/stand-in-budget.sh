@@ -11,8 +11,8 @@ sim=$1
 extra=300
 
 #         state          budget  # figure (instructions a frame)
-budgets=("Driving        3580"   # 3,476
-         "MenuAtRest     64400") # 62,561
+budgets=("Driving        3490"   # 3,386
+         "MenuAtRest     60000") # 58,436
 
 if ! command -v valgrind >/dev/null; then
     echo "SKIPPED: valgrind is not installed (scripts/install-deps test installs it)"

@@ -1,4 +1,5 @@
 // The simulated game's own behaviour, driven straight through the native table.
+#include "sim/trace/trace.h"
 #include "sim/world/natives.h"
 #include "sim/world/world.h"
 #include "tests/support/world_calls.h"
@@ -46,6 +47,35 @@ TEST(NativeTable, HoldsEveryNativeOnceWithAWellFormedSignature) {
     EXPECT_EQ(sim::NativeTable().size(), 53u);
     EXPECT_EQ(hashes.size(), 53u);
     EXPECT_EQ(names.size(), 53u);
+}
+
+TEST(NativeTable, FindsNoNativeForAHashItDoesNotHold) {
+    // A few hashes of every slot of the lookup, made from the slot's bits at the
+    // top times the inverse of the (odd) multiplier: hash 0 among them.
+    const uint64_t multiplier = sim::kNativeSlotMultiplier;
+    uint64_t inverse = multiplier;
+    for (int round = 0; round < 5; ++round) {
+        inverse *= 2 - multiplier * inverse;
+    }
+    ASSERT_EQ(multiplier * inverse, 1u);
+    std::set<uint64_t> known;
+    for (const sim::NativeInfo& native : sim::NativeTable()) {
+        known.insert(native.hash);
+    }
+    for (uint64_t slot = 0; slot < sim::kNativeSlots; ++slot) {
+        for (const uint64_t low : {uint64_t{0}, uint64_t{1}, uint64_t{0x2545F4914F6CDD1D} >> 9}) {
+            const uint64_t hash = ((slot << sim::kNativeSlotShift) | low) * inverse;
+            ASSERT_EQ((hash * multiplier) >> sim::kNativeSlotShift, slot);
+            const sim::NativeInfo* found = sim::FindNative(hash);
+            if (known.count(hash) != 0) {
+                ASSERT_NE(found, nullptr);
+                EXPECT_EQ(found->hash, hash);
+            } else {
+                EXPECT_EQ(found, nullptr)
+                    << "slot " << slot << ", hash " << sim::HashText(hash) << " found " << found->name;
+            }
+        }
+    }
 }
 
 TEST(Engine, TheGameStartsTheEngineOfAVehicleWithADriverAtTheEndOfTheFrame) {
