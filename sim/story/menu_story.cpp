@@ -346,20 +346,13 @@ MenuPicture ReadMenuPicture(const DrawList& draws) {
     return picture;
 }
 
-void ReadMenuPicture(const DrawList& draws, MenuPicture& picture) {
-    picture.tabBarDrawn = false;
-    picture.alpha = 0;
-    picture.tabLabels.clear();
-    picture.firstLabelX = 0.0f;
-    picture.listDrawn = false;
-    picture.rows.clear();
+namespace {
+
+// The frame's draws sorted: the tab bar and its labels into PICTURE, the list's
+// panel too, and the list's texts and marks aside for their rows.
+void SortDraws(const DrawList& draws, MenuPicture& picture, std::vector<const DrawnSprite*>& marks,
+               std::vector<const DrawnText*>& rowTexts) {
     bool inList = false;
-    // The rows' texts and marks, kept from call to call so that reading a frame
-    // allocates nothing once they have grown.
-    thread_local std::vector<const DrawnSprite*> marks;
-    thread_local std::vector<const DrawnText*> rowTexts;
-    marks.clear();
-    rowTexts.clear();
     for (const DrawItem& item : draws) {
         if (const auto* sprite = std::get_if<DrawnSprite>(&item)) {
             if (IsPanel(*sprite, 0.5f) && Near(sprite->y, 0.3f)) {
@@ -384,31 +377,56 @@ void ReadMenuPicture(const DrawList& draws, MenuPicture& picture) {
             picture.tabLabels.push_back(text.text);
         }
     }
-    for (const DrawnText* text : rowTexts) {
-        MenuPicture::Row row;
-        row.label = text->text;
-        row.y = text->y;
-        if (text->style.centre != 0) {
-            row.kind = -1;
-        } else {
-            row.kind = 0;
-            for (const DrawnSprite* mark : marks) {
-                if (!Near(mark->y, text->y + 0.0153f) && !Near(mark->y, text->y + 0.0155f)) {
-                    continue;
-                }
-                if (mark->texture == "hud_outline") {
-                    row.kind = 1;
-                } else if (mark->texture == "hud_dest") {
-                    row.on = true;
-                } else if (mark->texture == "hud_corner") {
-                    row.kind = 2;
-                } else if (mark->texture == "hudarrow") {
-                    row.kind = 2;
-                    row.focused = true;
-                }
-            }
+}
+
+// The row of one of the list's texts: a centred text is the caption of an unfinished
+// tab; otherwise the marks drawn on its line tell a toggle (and whether it is on) or
+// a two-way row (and whether its arrows show) from a button.
+MenuPicture::Row ReadRow(const DrawnText& text, const std::vector<const DrawnSprite*>& marks) {
+    MenuPicture::Row row;
+    row.label = text.text;
+    row.y = text.y;
+    if (text.style.centre != 0) {
+        row.kind = -1;
+        return row;
+    }
+    row.kind = 0;
+    for (const DrawnSprite* mark : marks) {
+        if (!Near(mark->y, text.y + 0.0153f) && !Near(mark->y, text.y + 0.0155f)) {
+            continue;
         }
-        picture.rows.push_back(row);
+        if (mark->texture == "hud_outline") {
+            row.kind = 1;
+        } else if (mark->texture == "hud_dest") {
+            row.on = true;
+        } else if (mark->texture == "hud_corner") {
+            row.kind = 2;
+        } else if (mark->texture == "hudarrow") {
+            row.kind = 2;
+            row.focused = true;
+        }
+    }
+    return row;
+}
+
+} // namespace
+
+void ReadMenuPicture(const DrawList& draws, MenuPicture& picture) {
+    picture.tabBarDrawn = false;
+    picture.alpha = 0;
+    picture.tabLabels.clear();
+    picture.firstLabelX = 0.0f;
+    picture.listDrawn = false;
+    picture.rows.clear();
+    // The rows' texts and marks, kept from call to call so that reading a frame
+    // allocates nothing once they have grown.
+    thread_local std::vector<const DrawnSprite*> marks;
+    thread_local std::vector<const DrawnText*> rowTexts;
+    marks.clear();
+    rowTexts.clear();
+    SortDraws(draws, picture, marks, rowTexts);
+    for (const DrawnText* text : rowTexts) {
+        picture.rows.push_back(ReadRow(*text, marks));
     }
 }
 

@@ -85,9 +85,18 @@ void Story::Tell(int frame, const std::string& line) {
 }
 
 void Story::TellWorldChanges(const FrameView& view) {
-    const World& world = view.world;
     // What the game did to the scene by itself comes before the seats it changed.
-    for (const FrameEvent& event : world.events()) {
+    TellSceneEvents(view);
+    TellPedPlaces(view);
+    TellFeedEvents(view);
+    TellVehicleChanges(view);
+    if (view.world.timeScale != timeScale) {
+        Tell(view.frame, "time scale " + FormatFloat(view.world.timeScale));
+    }
+}
+
+void Story::TellSceneEvents(const FrameView& view) {
+    for (const FrameEvent& event : view.world.events()) {
         if (event.kind == FrameEvent::Kind::PlayerPulledOut) {
             Tell(view.frame, "the game pulls the player out of " + event.text);
         } else if (event.kind == FrameEvent::Kind::VehicleReplaced) {
@@ -95,7 +104,10 @@ void Story::TellWorldChanges(const FrameView& view) {
                                  ") with a new one (handle " + std::to_string(event.handle) + ")");
         }
     }
-    for (const auto& [handle, ped] : world.allPeds()) {
+}
+
+void Story::TellPedPlaces(const FrameView& view) {
+    for (const auto& [handle, ped] : view.world.allPeds()) {
         auto before = pedPlaces.find(handle);
         const Place was = before != pedPlaces.end() ? before->second : Place{};
         const Place now = PlaceOf(ped);
@@ -103,7 +115,11 @@ void Story::TellWorldChanges(const FrameView& view) {
             TellPlace(view, ped, was, now);
         }
     }
-    for (const FrameEvent& event : world.events()) {
+}
+
+// The notification feed and the radio; the scene's events and the seats are told before.
+void Story::TellFeedEvents(const FrameView& view) {
+    for (const FrameEvent& event : view.world.events()) {
         switch (event.kind) {
         case FrameEvent::Kind::NotificationPosted:
             Tell(view.frame,
@@ -119,16 +135,20 @@ void Story::TellWorldChanges(const FrameView& view) {
             break;
         case FrameEvent::Kind::RadioSkipped:
             Tell(view.frame,
-                 "radio skipped to the next track (" + std::to_string(world.radioSkips) + " skips)");
+                 "radio skipped to the next track (" + std::to_string(view.world.radioSkips) + " skips)");
             break;
         case FrameEvent::Kind::PlayerPulledOut:
         case FrameEvent::Kind::VehicleReplaced:
         case FrameEvent::Kind::PlayerSeated:
         case FrameEvent::Kind::PlayerOnFoot:
-            break; // told above
+            break; // told with the scene and the seats
         }
     }
-    for (const auto& [handle, vehicle] : world.vehicles()) {
+}
+
+// One line per vehicle whose state changed: its name, then every change.
+void Story::TellVehicleChanges(const FrameView& view) {
+    for (const auto& [handle, vehicle] : view.world.vehicles()) {
         auto before = vehicles.find(handle);
         std::vector<std::string> changes;
         Changes(before != vehicles.end() ? before->second : VehicleState{}, vehicle.state, changes);
@@ -140,9 +160,6 @@ void Story::TellWorldChanges(const FrameView& view) {
             line += (i == 0 ? " " : ", ") + changes[i];
         }
         Tell(view.frame, line);
-    }
-    if (world.timeScale != timeScale) {
-        Tell(view.frame, "time scale " + FormatFloat(world.timeScale));
     }
 }
 

@@ -62,6 +62,10 @@ class Story {
 
     void Tell(int frame, const std::string& line);
     void TellWorldChanges(const FrameView& view);
+    void TellSceneEvents(const FrameView& view);
+    void TellPedPlaces(const FrameView& view);
+    void TellFeedEvents(const FrameView& view);
+    void TellVehicleChanges(const FrameView& view);
     void TellPlace(const FrameView& view, const Ped& ped, const Place& was, const Place& now);
     void TellSeat(const FrameView& view, const Ped& ped, const Place& was, const Place& now);
 

@@ -227,10 +227,6 @@ class Trace {
         }
         return BeginInFrame(frame, native);
     }
-    // Begin's short way: a frame whose calls have begun, with room for one more.
-    bool HasRoomInFrame(int frame) const {
-        return used != 0 && used < storage.size() && storage[used - 1].frame == frame;
-    }
     // Records that can still be begun in the frame of the last one without growing.
     std::size_t RoomLeft() const { return storage.size() - used; }
     CallRecord& BeginInFrame(int frame, const NativeInfo* native) {

@@ -22,11 +22,10 @@ const utf8 = new TextEncoder();
 // file's bytes as they are.
 const bytesOf = (text) => (typeof text === 'string' ? utf8.encode(text) : text);
 
-// A fresh instance of the module: a fresh plug-in, as at a game's start. A
-// scenario's trace and story come out of it as they are written, and are kept
-// here as blobs (the browser may keep them out of memory), never whole in the
-// module or in one string.
-async function newRun(settings, { scenario = false } = {}) {
+// A fresh instance of the compiled module, whose outputs are kept as they are
+// written: its trace (kind 0) and story (kind 1) as blobs, and the story's last
+// 64 KiB for the page to show.
+async function newModule() {
   const compiled = await wasm;
   const outputs = { parts: [[], []], bytes: [0, 0], storyTail: new Uint8Array(0) };
   const m = await createVelmarin({
@@ -37,7 +36,7 @@ async function newRun(settings, { scenario = false } = {}) {
     onOutput(kind, view) {
       outputs.parts[kind].push(new Blob([view]));
       outputs.bytes[kind] += view.length;
-      if (kind === 1) { // the last 64 KiB of the story, for the page to show
+      if (kind === 1) {
         const joined = new Uint8Array(outputs.storyTail.length + view.length);
         joined.set(outputs.storyTail);
         joined.set(view, outputs.storyTail.length);
@@ -45,6 +44,15 @@ async function newRun(settings, { scenario = false } = {}) {
       }
     },
   });
+  return { m, outputs };
+}
+
+// A fresh instance of the module: a fresh plug-in, as at a game's start. A
+// scenario's trace and story come out of it as they are written, and are kept
+// here as blobs (the browser may keep them out of memory), never whole in the
+// module or in one string.
+async function newRun(settings, { scenario = false } = {}) {
+  const { m, outputs } = await newModule();
   // Calls `call` with the bytes copied into the module's memory (pointer, length).
   const withBytes = (bytes, call) => withBytesIn(m, bytes, call);
   const replyBytes = (name) => {

@@ -85,73 +85,105 @@ function startsWith(bytes, at, prefix) {
   return true;
 }
 
-// Indexes the source; `progress(bytesRead)` after each slice.
-export async function indexTrace(source, progress = () => {}) {
-  const frames = new Growing(Int32Array);
-  const starts = new Growing(Float64Array);
-  const ends = new Growing(Float64Array);
-  const calls = new Growing(Int32Array);
-  const sprites = new Growing(Int32Array);
-  const kept = []; // {frame, call (index in the frame), native, args, result}
-  let unread = 0;
-  let carry = new Uint8Array(0); // the unfinished line of the slice before
-  let carryStart = 0;
-  let current = null; // the frame being read: {frame, start, calls, sprites}
-  let afterNotification = false; // the line before began a notification: this one is its text
-  const lastSet = new Map(); // a setter's last kept call, from its hash on
-  const endFrame = (end) => {
+// The index as it is built, line by line: each frame's byte range, call and
+// sprite counts, and the calls kept whole.
+class Indexing {
+  constructor() {
+    this.frames = new Growing(Int32Array);
+    this.starts = new Growing(Float64Array);
+    this.ends = new Growing(Float64Array);
+    this.calls = new Growing(Int32Array);
+    this.sprites = new Growing(Int32Array);
+    this.kept = []; // {frame, call (index in the frame), native, args, result}
+    this.unread = 0;
+    this.current = null; // the frame being read: {frame, start, calls, sprites}
+    this.afterNotification = false; // the line before began a notification: this one is its text
+    this.lastSet = new Map(); // a setter's last kept call, from its hash on
+  }
+
+  endFrame(end) {
+    const { current } = this;
     if (current === null) return;
-    frames.push(current.frame);
-    starts.push(current.start);
-    ends.push(end);
-    calls.push(current.calls);
-    sprites.push(current.sprites);
-  };
-  const line = (bytes, from, to, offset) => {
+    this.frames.push(current.frame);
+    this.starts.push(current.start);
+    this.ends.push(end);
+    this.calls.push(current.calls);
+    this.sprites.push(current.sprites);
+  }
+
+  // The line from FROM to TO of BYTES, which starts at OFFSET in the file.
+  line(bytes, from, to, offset) {
     if (to === from) return;
-    if (!startsWith(bytes, from, FRAME_BYTES)) { unread += 1; return; }
+    if (!startsWith(bytes, from, FRAME_BYTES)) { this.unread += 1; return; }
     let at = from + FRAME_BYTES.length;
     let frame = 0;
     let negative = false;
     if (bytes[at] === 45) { negative = true; at += 1; }
     while (bytes[at] >= 48 && bytes[at] <= 57) { frame = frame * 10 + bytes[at] - 48; at += 1; }
     if (negative) frame = -frame;
-    if (!startsWith(bytes, at, NATIVE_BYTES)) { unread += 1; return; }
+    if (!startsWith(bytes, at, NATIVE_BYTES)) { this.unread += 1; return; }
     at += NATIVE_BYTES.length;
     let nameEnd = at;
     while (nameEnd < to && bytes[nameEnd] !== 34) nameEnd += 1;
-    if (current === null || current.frame !== frame) {
-      endFrame(offset);
-      current = { frame, start: offset, calls: 0, sprites: 0 };
+    if (this.current === null || this.current.frame !== frame) {
+      this.endFrame(offset);
+      this.current = { frame, start: offset, calls: 0, sprites: 0 };
     }
-    const length = nameEnd - at;
-    const key = nameKey(length, bytes[at], bytes[nameEnd - 1]);
-    // DrawSprite is counted; a name is decoded only when its length and ends are
-    // those of a kept native (or of the text of a notification being built).
+    this.call(bytes, from, to, at, nameEnd, frame);
+    this.current.calls += 1;
+  }
+
+  // A call of the current frame, its native's name from AT to NAME_END. DrawSprite
+  // is counted; a name is decoded only when its length and ends are those of a
+  // kept native (or of the text of a notification being built).
+  call(bytes, from, to, at, nameEnd, frame) {
+    const key = nameKey(nameEnd - at, bytes[at], bytes[nameEnd - 1]);
     if (key === SPRITE_KEY && bytes[at + 4] === 83) {
-      current.sprites += 1;
-      afterNotification = false;
-    } else if (KEPT_KEYS.has(key) || afterNotification) {
+      this.current.sprites += 1;
+      this.afterNotification = false;
+    } else if (KEPT_KEYS.has(key) || this.afterNotification) {
       const native = decoder.decode(bytes.subarray(at, nameEnd));
-      let wanted = KEPT.has(native) || (afterNotification && native === 'AddTextComponentString');
-      afterNotification = native === 'BeginNotification';
-      if (wanted && SETTERS.has(native)) {
-        // The same call again sets what it set: only a change is kept.
-        const tail = decoder.decode(bytes.subarray(nameEnd, to));
-        if (lastSet.get(native) === tail) wanted = false;
-        else lastSet.set(native, tail);
-      }
-      if (wanted) {
-        try {
-          const call = JSON.parse(decoder.decode(bytes.subarray(from, to)));
-          kept.push({ frame, call: current.calls, native, args: call.args, result: call.result });
-        } catch {
-          unread += 1;
-        }
+      const wanted = KEPT.has(native) || (this.afterNotification && native === 'AddTextComponentString');
+      this.afterNotification = native === 'BeginNotification';
+      if (wanted && this.changes(native, bytes, nameEnd, to)) {
+        this.keep(bytes.subarray(from, to), native, frame);
       }
     }
-    current.calls += 1;
-  };
+  }
+
+  // Whether a kept call is worth keeping: the same call of a setter again (its line
+  // the same from NAME_END to TO) sets what it set.
+  changes(native, bytes, nameEnd, to) {
+    if (!SETTERS.has(native)) return true;
+    const text = decoder.decode(bytes.subarray(nameEnd, to));
+    if (this.lastSet.get(native) === text) return false;
+    this.lastSet.set(native, text);
+    return true;
+  }
+
+  keep(line, native, frame) {
+    try {
+      const call = JSON.parse(decoder.decode(line));
+      this.kept.push({ frame, call: this.current.calls, native, args: call.args, result: call.result });
+    } catch {
+      this.unread += 1;
+    }
+  }
+
+  columns() {
+    return {
+      frames: this.frames.view(), starts: this.starts.view(), ends: this.ends.view(),
+      calls: this.calls.view(), sprites: this.sprites.view(),
+    };
+  }
+}
+
+// Hands each line of the source to `line(bytes, from, to, offset)`, reading it in
+// slices, a line cut by a slice's end carried over to the next; `progress(bytesRead)`
+// after each slice.
+async function readLines(source, line, progress) {
+  let carry = new Uint8Array(0); // the unfinished line of the slice before
+  let carryStart = 0;
   for (let position = 0; position < source.size; position += SLICE) {
     const slice = await source.read(position, Math.min(source.size, position + SLICE));
     let bytes = slice;
@@ -172,10 +204,14 @@ export async function indexTrace(source, progress = () => {}) {
     progress(Math.min(source.size, position + SLICE));
   }
   if (carry.length > 0) line(carry, 0, carry.length, carryStart);
-  endFrame(source.size);
-  return new TraceIndex(source, {
-    frames: frames.view(), starts: starts.view(), ends: ends.view(), calls: calls.view(), sprites: sprites.view(),
-  }, kept, unread);
+}
+
+// Indexes the source; `progress(bytesRead)` after each slice.
+export async function indexTrace(source, progress = () => {}) {
+  const indexing = new Indexing();
+  await readLines(source, (bytes, from, to, offset) => indexing.line(bytes, from, to, offset), progress);
+  indexing.endFrame(source.size);
+  return new TraceIndex(source, indexing.columns(), indexing.kept, indexing.unread);
 }
 
 const DOOR_NAMES = ['front left', 'front right', 'rear left', 'rear right', 'hood', 'trunk', 'back', 'back 2'];
