@@ -8,6 +8,7 @@
 #include "menu/menu_model.h"
 
 #include <string>
+#include <string_view>
 
 namespace soak {
 
@@ -58,17 +59,62 @@ Violation CheckMenu(const char* name, const BaseMenu& menu) {
     return {};
 }
 
+// The first call of NAME in the frame, and the driving test after it (whose wheel
+// the plug-in asked about).
+const sim::CallRecord* FirstCall(const std::vector<const sim::CallRecord*>& calls, const char* name,
+                                 std::size_t* at) {
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (std::string_view(calls[i]->name()) == name) {
+            *at = i;
+            return calls[i];
+        }
+    }
+    return nullptr;
+}
+
+const sim::CallRecord* WheelAsked(const std::vector<const sim::CallRecord*>& calls, std::size_t from) {
+    for (std::size_t i = from; i < calls.size(); ++i) {
+        const sim::CallRecord* call = calls[i];
+        if (std::string_view(call->name()) == "GetPedInVehicleSeat" && call->args.size() == 2 &&
+            call->args[1].i == sim::kDriverSeat) {
+            return call;
+        }
+    }
+    return nullptr;
+}
+
+bool PlayerMoved(const sim::World& world) {
+    for (const sim::FrameEvent& event : world.events()) {
+        if (event.kind == sim::FrameEvent::Kind::PlayerPulledOut ||
+            event.kind == sim::FrameEvent::Kind::VehicleReplaced) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void InvariantChecker::BeforeFrame(const sim::World& world) {
     const sim::Ped& player = world.player();
     drives = player.vehicle != 0 && player.seat == sim::kDriverSeat;
+    boarding = {player.boarding, player.boardingVehicle, player.boardingSeat == sim::kDriverSeat};
 }
 
 bool InvariantChecker::Bind(sim::Session& session, Violation* missing) {
     plugin = CallTestHook(sim::Symbol(session, kTestHookName));
     if (plugin == nullptr) {
         *missing = Broken("globals", std::string("the plug-in exports no ") + kTestHookName);
+        return false;
+    }
+    for (int32_t i = 0; i < plugin->flagCount; ++i) {
+        const std::string name = plugin->flags[i].name;
+        isDriver = name == "isDriver" ? plugin->flags[i].value : isDriver;
+        wasDriving = name == "wasDriving" ? plugin->flags[i].value : wasDriving;
+    }
+    if (isDriver == nullptr || wasDriving == nullptr) {
+        *missing = Broken("globals", "the plug-in's hook names no isDriver or no wasDriving flag");
+        plugin = nullptr;
     }
     return plugin != nullptr;
 }
@@ -218,6 +264,44 @@ Violation InvariantChecker::CheckNotificationsLeft(const sim::World& world) cons
     return {};
 }
 
+// The vehicle the game answered in use is the one whose wheel the plug-in asks
+// about in the same frame (so getting in, it follows the vehicle from the first
+// frame, before the seat is the player's); a frame spent getting in is no driving
+// frame, neither as the game answered nor for the plug-in; and getting out of the
+// driver's seat of the vehicle it follows, the plug-in is at the wheel to the last
+// frame (unless the game pulled the player out or replaced the vehicle meanwhile).
+Violation InvariantChecker::CheckBoarding(const sim::World& world,
+                                          const std::vector<const sim::CallRecord*>& calls) {
+    std::size_t at = 0;
+    const sim::CallRecord* used = FirstCall(calls, "GetVehiclePedIsUsing", &at);
+    const sim::CallRecord* wheel = used != nullptr ? WheelAsked(calls, at + 1) : nullptr;
+    if (used != nullptr && used->result && *used->result != 0 &&
+        (wheel == nullptr || wheel->args[0].i != *used->result)) {
+        return Broken("tracking", "the game answered vehicle " + Str(*used->result) +
+                                      " in use, and the plug-in asked about the wheel of " +
+                                      (wheel != nullptr ? Str(wheel->args[0].i) : std::string("none")));
+    }
+    if (boarding.kind == sim::Boarding::GettingIn) {
+        counts.gettingInFrames += 1;
+        if (drives || *isDriver || *wasDriving) {
+            return Broken("seated-too-soon",
+                          std::string(drives ? "the game answered" : "the plug-in counted") +
+                              " the player at the wheel in a frame spent getting into " +
+                              Str(boarding.vehicle));
+        }
+    }
+    if (boarding.kind == sim::Boarding::GettingOut) {
+        counts.gettingOutFrames += 1;
+        const bool followed = wheel != nullptr && wheel->args[0].i == boarding.vehicle;
+        if (boarding.atWheel && followed && !PlayerMoved(world) && !*isDriver) {
+            return Broken("at-the-wheel",
+                          "the plug-in stopped driving while the player, still at the wheel of " +
+                              Str(boarding.vehicle) + ", was getting out");
+        }
+    }
+    return {};
+}
+
 Violation InvariantChecker::AfterFrame(sim::Session& session) {
     if (session.stopped()) {
         return Broken("hard-error", session.error());
@@ -234,11 +318,15 @@ Violation InvariantChecker::AfterFrame(sim::Session& session) {
     if (violation = CheckGlobals(); !violation.empty()) {
         return violation;
     }
-    drives = ToldDriving(session.trace().CallsIn(session.frame()), drives);
+    const std::vector<const sim::CallRecord*> calls = session.trace().CallsIn(session.frame());
+    drives = ToldDriving(calls, drives);
     counts.drivingFrames += drives ? 1 : 0;
     counts.menuOpenFrames += *plugin->menuOpen ? 1 : 0;
     const sim::World& world = session.world();
     if (violation = CheckFeed(world, session.frame()); !violation.empty()) {
+        return violation;
+    }
+    if (violation = CheckBoarding(world, calls); !violation.empty()) {
         return violation;
     }
     if (!drives) {

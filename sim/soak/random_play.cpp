@@ -50,6 +50,9 @@ RandomPlay::RandomPlay(uint64_t seedValue, PlayStyle playStyle)
     models[kDefaultCar] = Kind::Car;
     models[kDefaultPlane] = Kind::Plane;
     models[kDefaultHeli] = Kind::Heli;
+    if (style.variedGame) {
+        game.Start(static_cast<uint32_t>(VarySeed()), sim::kVaryEverything); // as the set-up's vary line
+    }
 }
 
 std::string RandomPlay::Setup() {
@@ -83,13 +86,19 @@ std::string RandomPlay::Setup() {
         AddPed(out);
     }
     if (style.variedGame) {
-        out += "vary " + std::to_string(static_cast<int32_t>(seed & 0x7FFFFFFFu)) + "\n";
+        out += "vary " + std::to_string(VarySeed()) + "\n";
     }
     return out;
 }
 
 Step RandomPlay::Next() {
-    const bool driving = peds[0].vehicle >= 0 && peds[0].seat == -1;
+    Step step = NextStep();
+    PlayFrames(step.frames);
+    return step;
+}
+
+Step RandomPlay::NextStep() {
+    const bool driving = Drives();
     if (pending.empty() && style.menuTours > 0 && driving && random.Below(1000) < style.menuTours) {
         QueueMenuTour();
     }
@@ -97,9 +106,15 @@ Step RandomPlay::Next() {
         QueueHabit();
     }
     if (!pending.empty()) {
-        Step step = pending.front();
+        PendingStep next = pending.front();
         pending.pop_front();
-        return step;
+        const bool seated = peds[0].vehicle >= 0 && boarding.kind == Boarding::None;
+        if (next.exit == Exit::GetOut && seated) {
+            PlayerGetsOut(next.step.commands);
+        } else if (next.exit == Exit::Leave && seated) {
+            PlayerOnFootNow(next.step.commands);
+        }
+        return next.step;
     }
     Step step;
     touched.clear();
@@ -320,22 +335,23 @@ void RandomPlay::QueryResult(std::string& out) {
         std::string("result ") + query + " " + std::to_string(static_cast<int32_t>(upper | lowByte)) + "\n";
 }
 
+std::string& RandomPlay::Queue(int32_t frames, Exit exit) {
+    touched.clear();
+    pending.push_back({{"", frames}, exit});
+    return pending.back().step.commands;
+}
+
 void RandomPlay::QueueMenuTour() {
-    auto begin = [&](int32_t frames) -> std::string& {
-        touched.clear();
-        pending.push_back({"", frames});
-        return pending.back().commands;
-    };
-    auto tap = [&](int32_t control, int32_t frames) { Press(begin(frames), control, false); };
+    auto tap = [&](int32_t control, int32_t frames) { Press(Queue(frames), control, false); };
     constexpr int32_t kSelect[] = {73, 76};
-    std::string& up = begin(1);
+    std::string& up = Queue(1);
     for (const int32_t control : {99, 85, 74, 27, 19, 80, 73, 76}) {
         LetGo(up, control); // everything the walk presses is up first
     }
-    std::string& open = begin(1);
+    std::string& open = Queue(1);
     Press(open, kModifier, true);
     Press(open, kOpenMenu, false);
-    LetGo(begin(random.Between(1, 25)), kModifier);
+    LetGo(Queue(random.Between(1, 25)), kModifier);
     for (int32_t round = random.Between(1, 3); round > 0; --round) {
         for (int32_t tabs = random.Between(0, 9); tabs > 0; --tabs) {
             tap(random.Chance(70) ? 74 : 85, random.Between(1, 3));
@@ -356,37 +372,35 @@ void RandomPlay::QueueMenuTour() {
 }
 
 void RandomPlay::QueueHabit() {
-    auto begin = [&](int32_t frames) -> std::string& {
-        touched.clear();
-        pending.push_back({"", frames});
-        return pending.back().commands;
-    };
     constexpr int32_t kExit = 75;
     if (random.Chance(50)) {
         // Signal, turn hard for about as long as a turn takes, straighten up.
         constexpr int32_t kSignals[] = {68, 76, 73};
-        std::string& signal = begin(1);
+        std::string& signal = Queue(1);
         LetGo(signal, kModifier);
-        std::string& combo = begin(1);
+        std::string& combo = Queue(1);
         Press(combo, kModifier, true);
         Press(combo, Pick(random, kSignals), false);
-        LetGo(begin(random.Between(1, 5)), kModifier);
+        LetGo(Queue(random.Between(1, 5)), kModifier);
         const int32_t stick = Pick(random, kSteering);
-        begin(random.Between(19, 26)) +=
+        Queue(random.Between(19, 26)) +=
             "axis " + std::to_string(stick) + " " + std::to_string(random.Between(170, 173)) + "\n";
-        begin(random.Between(1, 30)) += "axis " + std::to_string(stick) + " 127\n";
+        Queue(random.Between(1, 30)) += "axis " + std::to_string(stick) + " 127\n";
         return;
     }
-    // Out of the vehicle after a press of the exit button around the long press.
+    // Out of the vehicle after a press of the exit button around the long press:
+    // mostly the press starts the climb out, which may end before the button is let
+    // go or go on after it; now and then the player is out at once after the press.
     if (held.count(kExit) != 0) {
-        LetGo(begin(1), kExit);
+        LetGo(Queue(1), kExit);
     }
-    Press(begin(random.Chance(70) ? random.Between(18, 22) : random.Between(1, 40)), kExit, true);
-    if (peds[0].vehicle >= 0) {
-        Unseat("player");
-        begin(1) += "leave\n";
+    const bool climbsOut = random.Chance(75);
+    const int32_t press = random.Chance(70) ? random.Between(18, 22) : random.Between(1, 40);
+    Press(Queue(press, climbsOut ? Exit::GetOut : Exit::None), kExit, true);
+    if (!climbsOut) {
+        Queue(1, Exit::Leave);
     }
-    LetGo(begin(random.Between(1, 20)), kExit);
+    LetGo(Queue(random.Between(1, 20)), kExit);
 }
 
 void RandomPlay::KeyMessage(std::string& out) {

@@ -1,13 +1,19 @@
 // Random but legal play, as scenario lines: the player getting in and out of
-// vehicles of every kind, other peds taking the wheel, vehicles appearing and
+// vehicles of every kind, mostly over frames as a player climbs in and out, now
+// and then at once, other peds taking the wheel, vehicles appearing and
 // going, every control the plug-in reads going down and up in any pattern, axis
 // values over the whole 32-bit range, late or missing textures, odd screens and
 // stray query results. The same seed always gives the same play.
 //
-// The generator keeps its own picture of the scene (who sits where, which
-// controls are down, which handles and models are taken) so that every line it
-// writes is one the stand-in host accepts.
+// The generator keeps its own picture of the scene (who sits where, where the
+// player is getting in or out and for how many frames more, which controls are
+// down, which handles and models are taken), follows it through every frame of a
+// step as the game does (seats taken and left at the end of getting in and out,
+// the player pulled out by a varied game, foreseen from its seed), so that every
+// line it writes is one the stand-in host accepts.
 #pragma once
+
+#include "sim/world/variation.h"
 
 #include <cstdint>
 #include <deque>
@@ -55,10 +61,12 @@ class RandomPlay {
 
     // The scene at the start: settings file, player, screen, first vehicles and peds.
     std::string Setup();
+    // The next step; the generator's scene has then been through its frames.
     Step Next();
 
   private:
     enum class Kind { Car, Plane, Heli };
+    enum class Boarding : uint8_t { None, GettingIn, GettingOut };
     struct VehicleMirror {
         std::string name;
         int32_t handle = 0;
@@ -71,12 +79,36 @@ class RandomPlay {
         int32_t vehicle = -1; // index into vehicles, -1 on foot
         int32_t seat = 0;
     };
+    // The player's getting in (the seat is kept for "player" meanwhile, and the
+    // player is on foot) or out (the player still sits there).
+    struct BoardingMirror {
+        Boarding kind = Boarding::None;
+        int32_t vehicle = -1; // index into vehicles
+        int32_t seat = 0;
+        int32_t framesLeft = 0;
+    };
+    // A step of a walk or a habit, and whether the player gets out with it: decided
+    // when it comes, since the game may have pulled the player out by then.
+    enum class Exit : uint8_t { None, GetOut, Leave };
+    struct PendingStep {
+        Step step;
+        Exit exit = Exit::None;
+    };
 
     void AddVehicle(std::string& out);
     void AddPed(std::string& out);
     void DeleteVehicle(std::string& out);
+    Step NextStep();
     void PlayerEnters(std::string& out);
     void PlayerLeaves(std::string& out);
+    void PlayerGetsIn(std::string& out, int32_t vehicle, int32_t seat);
+    void PlayerGetsOut(std::string& out);
+    void PlayerOnFootNow(std::string& out);      // leave: at once, also from the middle of getting in or out
+    std::string BoardingFrames(int32_t* frames); // " frames N", or "" for the game's own duration
+    void EndBoarding();
+    void PlayFrames(int32_t frames);
+    int32_t UsedVehicle() const; // the vehicle the player sits in or gets into, -1 for none
+    bool Drives() const;
     void PedMoves(std::string& out);
     void ControlInput(std::string& out);
     void ModifierCombo(std::string& out);
@@ -87,9 +119,11 @@ class RandomPlay {
     void Screen(std::string& out);
     void QueryResult(std::string& out);
     void KeyMessage(std::string& out);
+    std::string& Queue(int32_t frames, Exit exit = Exit::None); // a pending step's commands
     void QueueMenuTour();
     void QueueHabit();
     int32_t StepFrames();
+    int32_t VarySeed() const { return static_cast<int32_t>(seed & 0x7FFFFFFFu); }
 
     int32_t FreshHandle();
     uint32_t ModelFor(Kind kind);
@@ -106,10 +140,13 @@ class RandomPlay {
     Random random;
     uint64_t seed;
     PlayStyle style;
-    std::deque<Step> pending; // the rest of a walk through the menu
+    std::deque<PendingStep> pending; // the rest of a walk through the menu or a habit
     std::vector<VehicleMirror> vehicles;
     std::vector<PedMirror> peds; // peds[0] is the player
-    std::set<int32_t> handles;   // taken entity handles
+    BoardingMirror boarding;
+    sim::Variation game;       // a varied game's draws, to foresee when it pulls the player out
+    int frame = 0;             // frames played so far
+    std::set<int32_t> handles; // taken entity handles
     std::map<uint32_t, Kind> models;
     std::set<int32_t> held;    // controls down across frames
     std::set<int32_t> touched; // controls with a command in the current step

@@ -1,9 +1,10 @@
 // The soak's random play, its scene: vehicles and peds coming and going, seats,
-// the player getting in and out, the vehicles' state.
+// the player getting in and out (over frames, or at once), the vehicles' state.
 #include "sim/soak/random_play.h"
 
 #include "sim/soak/random_tables.h"
 #include "sim/world/variation.h"
+#include "sim/world/world.h"
 
 #include <climits>
 
@@ -85,20 +86,26 @@ void RandomPlay::AddPed(std::string& out) {
 }
 
 void RandomPlay::DeleteVehicle(std::string& out) {
-    // Any vehicle the player does not sit in: the one left behind, too.
+    // Any vehicle the player does not sit in: the one left behind, the one being got
+    // into, and the one being climbed out of, too.
     std::vector<int32_t> candidates;
     for (int32_t i = 0; i < static_cast<int32_t>(vehicles.size()); ++i) {
-        if (vehicles[i].alive && peds[0].vehicle != i) {
+        const bool climbedOutOf = boarding.kind == Boarding::GettingOut && boarding.vehicle == i;
+        if (vehicles[i].alive && (peds[0].vehicle != i || climbedOutOf)) {
             candidates.push_back(i);
         }
     }
     if (candidates.empty()) {
         return;
     }
-    VehicleMirror& v = vehicles[candidates[random.Below(static_cast<uint32_t>(candidates.size()))]];
+    const int32_t index = candidates[random.Below(static_cast<uint32_t>(candidates.size()))];
+    VehicleMirror& v = vehicles[index];
     out += "delete " + v.name + "\n";
+    if (boarding.kind != Boarding::None && boarding.vehicle == index) {
+        EndBoarding(); // nothing left to get into or out of: the player is on foot
+    }
     for (PedMirror& ped : peds) {
-        if (ped.vehicle >= 0 && &vehicles[ped.vehicle] == &v) {
+        if (ped.vehicle == index) {
             ped.vehicle = -1;
         }
     }
@@ -146,6 +153,12 @@ void RandomPlay::PlayerEnters(std::string& out) {
         AddVehicle(out);
         return;
     }
+    // Getting in or out goes on for its frames; now and then the game puts the
+    // player into a seat at once in the middle of it, or from another seat.
+    const bool onFoot = peds[0].vehicle < 0 && boarding.kind == Boarding::None;
+    if (!onFoot && !random.Chance(boarding.kind != Boarding::None ? 15 : 10)) {
+        return;
+    }
     // Mostly the wheel, and often the vehicle used last: the plug-in works while the player drives.
     int32_t vehicle = alive[random.Below(static_cast<uint32_t>(alive.size()))];
     const int32_t seat = random.Chance(80) ? -1 : random.Between(0, kPassengerSeats - 1);
@@ -158,15 +171,105 @@ void RandomPlay::PlayerEnters(std::string& out) {
         Unseat(driver);
         out += "unseat " + driver + "\n";
     }
+    // A player on foot mostly walks up and climbs in; from a seat, only at once.
+    if (onFoot && random.Chance(75)) {
+        PlayerGetsIn(out, vehicle, seat);
+        return;
+    }
+    EndBoarding();
     Seat(out, "player", vehicle, seat);
 }
 
 void RandomPlay::PlayerLeaves(std::string& out) {
+    if (boarding.kind != Boarding::None) {
+        if (random.Chance(15)) {
+            PlayerOnFootNow(out); // out at once from the middle of getting in or out
+        }
+        return;
+    }
     if (peds[0].vehicle < 0) {
         return;
     }
+    if (random.Chance(75)) {
+        PlayerGetsOut(out);
+        return;
+    }
+    PlayerOnFootNow(out);
+}
+
+void RandomPlay::PlayerOnFootNow(std::string& out) {
+    EndBoarding();
     Unseat("player");
     out += "leave\n";
+}
+
+// The game's own duration mostly, else a short one: a single frame too.
+std::string RandomPlay::BoardingFrames(int32_t* frames) {
+    if (random.Chance(65)) {
+        return "";
+    }
+    const uint32_t roll = random.Below(100);
+    *frames = roll < 20 ? 1 : roll < 50 ? random.Between(2, 5) : random.Between(6, 45);
+    return " frames " + std::to_string(*frames);
+}
+
+void RandomPlay::PlayerGetsIn(std::string& out, int32_t vehicle, int32_t seat) {
+    int32_t frames = sim::kGetInFrames;
+    const std::string duration = BoardingFrames(&frames);
+    boarding = {Boarding::GettingIn, vehicle, seat, frames};
+    vehicles[vehicle].seats[seat] = "player"; // kept for the player meanwhile
+    out += "get-in " + vehicles[vehicle].name +
+           (seat == -1 ? " driver" : " passenger " + std::to_string(seat)) + duration + "\n";
+}
+
+void RandomPlay::PlayerGetsOut(std::string& out) {
+    int32_t frames = sim::kGetOutFrames;
+    const std::string duration = BoardingFrames(&frames);
+    boarding = {Boarding::GettingOut, peds[0].vehicle, peds[0].seat, frames};
+    out += "get-out" + duration + "\n";
+}
+
+void RandomPlay::EndBoarding() {
+    if (boarding.kind == Boarding::GettingIn) {
+        auto kept = vehicles[boarding.vehicle].seats.find(boarding.seat);
+        if (kept != vehicles[boarding.vehicle].seats.end() && kept->second == "player") {
+            vehicles[boarding.vehicle].seats.erase(kept);
+        }
+    }
+    boarding = {};
+}
+
+// The scene through FRAMES frames as the game plays them: as each begins, a varied
+// game may pull a seated player out (getting out too, not getting in); at its end,
+// getting in or out counts down, and the last frame seats the player, or leaves
+// them on foot.
+void RandomPlay::PlayFrames(int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) {
+        ++frame;
+        const bool seated = peds[0].vehicle >= 0;
+        if (style.variedGame && seated && game.SceneChangeAt(frame, true) == sim::SceneChange::PullOut) {
+            EndBoarding();
+            Unseat("player");
+        }
+        if (boarding.kind == Boarding::None || --boarding.framesLeft > 0) {
+            continue;
+        }
+        if (boarding.kind == Boarding::GettingIn) {
+            peds[0].vehicle = boarding.vehicle; // the seat was kept: it is the player's now
+            peds[0].seat = boarding.seat;
+        } else {
+            Unseat("player");
+        }
+        boarding = {};
+    }
+}
+
+int32_t RandomPlay::UsedVehicle() const {
+    return boarding.kind == Boarding::GettingIn ? boarding.vehicle : peds[0].vehicle;
+}
+
+bool RandomPlay::Drives() const {
+    return peds[0].vehicle >= 0 && peds[0].seat == -1 && boarding.kind == Boarding::None;
 }
 
 void RandomPlay::PedMoves(std::string& out) {
@@ -182,7 +285,7 @@ void RandomPlay::PedMoves(std::string& out) {
         return;
     }
     // Another ped takes a seat: often the wheel of the vehicle the player uses or left.
-    int32_t vehicle = peds[0].vehicle;
+    int32_t vehicle = UsedVehicle();
     if (vehicle < 0 || random.Chance(30)) {
         vehicle = static_cast<int32_t>(random.Below(static_cast<uint32_t>(vehicles.size())));
     }
@@ -196,7 +299,7 @@ void RandomPlay::PedMoves(std::string& out) {
 }
 
 void RandomPlay::VehicleState(std::string& out) {
-    int32_t vehicle = peds[0].vehicle;
+    int32_t vehicle = UsedVehicle();
     if (vehicle < 0 || random.Chance(20)) {
         if (vehicles.empty()) {
             return;

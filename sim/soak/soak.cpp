@@ -1,5 +1,9 @@
 #include "sim/soak/soak.h"
 
+#include "sim/world/variation.h"
+#include "sim/world/world.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -152,8 +156,11 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 // Drops the lines that a cut has made illegal: a hold of a control already down,
-// a taken seat, a vehicle that is gone, a handle in use. What is left is the play
-// the stand-in host accepts, so a cut is judged by the plug-in, not by a mistake.
+// a taken seat, a vehicle that is gone, a handle in use, a get-in while seated or
+// getting in or out, a get-out on foot. It follows the scene frame by frame as the
+// game does (getting in and out counted down, a seated player pulled out by a
+// varied game, foreseen from its vary line), so that what is left is the play the
+// stand-in host accepts, and a cut is judged by the plug-in, not by a mistake.
 class Repairer {
   public:
     bool Keep(const std::string& line) {
@@ -186,29 +193,42 @@ class Repairer {
         if (command == "seat" && w.size() >= 4) {
             return pedHandle.count(w[1]) != 0 && TakeSeat(w[1], w, 2);
         }
-        if (command == "leave") {
-            LeaveSeat("player");
-            return true;
+        if (command == "get-in" && w.size() >= 3) {
+            return GetIn(w);
         }
-        if (command == "unseat" && w.size() == 2) {
-            LeaveSeat(w[1]);
+        if (command == "get-out") {
+            return GetOut(w);
+        }
+        if (command == "leave" || (command == "unseat" && w.size() == 2)) {
+            LeaveSeat(command == "leave" ? "player" : w[1]);
             return true;
         }
         if (command == "set" && w.size() >= 2) {
             return vehicleHandle.count(w[1]) != 0;
         }
+        if (command == "vary") {
+            Vary(w);
+        }
         return true;
     }
 
-    // A frame has run: taps are over.
-    void Frame() {
+    // FRAMES frames have run: taps are over after the first; the game's scene goes on.
+    void Frames(int32_t frames) {
+        if (frames == 0) {
+            return; // the expectations after the last frame
+        }
         for (const std::string& control : tapped) {
             down.erase(control);
         }
         tapped.clear();
+        for (int32_t i = 0; i < frames; ++i) {
+            SceneFrame();
+        }
     }
 
   private:
+    using SeatName = std::pair<std::string, std::string>; // (vehicle, "driver" or a passenger seat)
+
     // "hold" or "tap" CONTROL: not of a control already down.
     bool Press(const std::string& command, const std::string& control) {
         if (down.count(control) != 0) {
@@ -232,7 +252,8 @@ class Repairer {
         return true;
     }
 
-    // "delete VEHICLE": only one there is; its seats and its handle are free again.
+    // "delete VEHICLE": only one there is; its seats and its handle are free again,
+    // and getting into it or out of it is over.
     bool Delete(const std::string& vehicle) {
         if (vehicleHandle.count(vehicle) == 0) {
             return false;
@@ -242,6 +263,9 @@ class Repairer {
         }
         for (auto it = seatOf.begin(); it != seatOf.end();) {
             it = it->second.first == vehicle ? seatOf.erase(it) : std::next(it);
+        }
+        if (boarding.framesLeft > 0 && boarding.seat.first == vehicle) {
+            boarding = {};
         }
         handles.erase(vehicleHandle[vehicle]);
         vehicleHandle.erase(vehicle);
@@ -257,23 +281,65 @@ class Repairer {
         return "";
     }
 
+    // The seat named from word AT on ("driver", "passenger [SEAT]").
+    static SeatName Seat(const std::vector<std::string>& w, std::size_t at) {
+        const bool passengerSeat = at + 2 < w.size() && w[at + 2] != "frames";
+        return {w[at], w[at + 1] == "driver" ? "driver" : (passengerSeat ? w[at + 2] : "0")};
+    }
+
+    // A seat someone else sits in, or one kept for the player getting into it.
+    bool TakenFrom(const SeatName& seat, const std::string& who) const {
+        auto taken = seats.find(seat);
+        const bool kept = boarding.gettingIn && boarding.framesLeft > 0 && boarding.seat == seat;
+        return (taken != seats.end() && taken->second != who) || (kept && who != "player");
+    }
+
     bool TakeSeat(const std::string& who, const std::vector<std::string>& w, std::size_t at) {
-        const std::string& vehicle = w[at];
-        if (vehicleHandle.count(vehicle) == 0) {
-            return false;
-        }
-        std::string seat = w[at + 1] == "driver" ? "driver" : (at + 2 < w.size() ? w[at + 2] : "0");
-        auto taken = seats.find({vehicle, seat});
-        if (taken != seats.end() && taken->second != who) {
+        const SeatName seat = Seat(w, at);
+        if (vehicleHandle.count(seat.first) == 0 || TakenFrom(seat, who)) {
             return false;
         }
         LeaveSeat(who);
-        seats[{vehicle, seat}] = who;
-        seatOf[who] = {vehicle, seat};
+        seats[seat] = who;
+        seatOf[who] = seat;
         return true;
     }
 
+    // "get-in VEHICLE driver|passenger [SEAT] [frames N]": the player on foot, not
+    // getting in or out already, into a seat nobody sits in.
+    bool GetIn(const std::vector<std::string>& w) {
+        const SeatName seat = Seat(w, 1);
+        if (vehicleHandle.count(seat.first) == 0 || seatOf.count("player") != 0 || boarding.framesLeft > 0 ||
+            seats.count(seat) != 0) {
+            return false;
+        }
+        boarding = {true, seat, Duration(w, sim::kGetInFrames)};
+        return true;
+    }
+
+    // "get-out [frames N]": the player in a seat, not getting in or out already.
+    bool GetOut(const std::vector<std::string>& w) {
+        if (seatOf.count("player") == 0 || boarding.framesLeft > 0) {
+            return false;
+        }
+        boarding = {false, seatOf["player"], Duration(w, sim::kGetOutFrames)};
+        return true;
+    }
+
+    static int32_t Duration(const std::vector<std::string>& w, int32_t otherwise) {
+        for (std::size_t i = 1; i + 1 < w.size(); ++i) {
+            if (w[i] == "frames") {
+                return std::max(1, std::atoi(w[i + 1].c_str()));
+            }
+        }
+        return otherwise;
+    }
+
+    // Put somewhere at once (or on foot): for the player, that ends getting in or out.
     void LeaveSeat(const std::string& who) {
+        if (who == "player") {
+            boarding = {};
+        }
         auto it = seatOf.find(who);
         if (it != seatOf.end()) {
             seats.erase(it->second);
@@ -281,13 +347,58 @@ class Repairer {
         }
     }
 
+    // "vary SEED [WHAT...]" / "vary off": the game from the next frame on.
+    void Vary(const std::vector<std::string>& w) {
+        if (w.size() < 2 || w[1] == "off") {
+            game.Stop();
+            return;
+        }
+        uint32_t kinds = 0;
+        for (std::size_t i = 2; i < w.size(); ++i) {
+            for (const sim::VariedAnswerName& varied : sim::VariedAnswerNames()) {
+                kinds |= w[i] == varied.name ? varied.kind : 0;
+            }
+        }
+        game.Start(static_cast<uint32_t>(std::strtol(w[1].c_str(), nullptr, 0)),
+                   kinds == 0 ? sim::kVaryEverything : kinds);
+    }
+
+    // One frame of the scene: a seated player pulled out as it begins, getting in
+    // or out over at its end.
+    void SceneFrame() {
+        ++frame;
+        if (seatOf.count("player") != 0 && game.SceneChangeAt(frame, true) == sim::SceneChange::PullOut) {
+            LeaveSeat("player");
+        }
+        if (boarding.framesLeft == 0 || --boarding.framesLeft > 0) {
+            return;
+        }
+        if (boarding.gettingIn) {
+            seats[boarding.seat] = "player";
+            seatOf["player"] = boarding.seat;
+        } else {
+            LeaveSeat("player");
+        }
+        boarding = {};
+    }
+
+    // The player's getting in (the seat kept) or out, while frames are left.
+    struct Boarding {
+        bool gettingIn = false;
+        SeatName seat;
+        int32_t framesLeft = 0;
+    };
+
     std::set<std::string> down;
     std::set<std::string> tapped;
     std::set<std::string> handles = {"1"};
     std::map<std::string, std::string> vehicleHandle; // name -> handle
     std::map<std::string, std::string> pedHandle;
-    std::map<std::pair<std::string, std::string>, std::string> seats; // (vehicle, seat) -> who
-    std::map<std::string, std::pair<std::string, std::string>> seatOf;
+    std::map<SeatName, std::string> seats; // (vehicle, seat) -> who
+    std::map<std::string, SeatName> seatOf;
+    Boarding boarding;
+    sim::Variation game;
+    int frame = 0; // frames run so far
 };
 
 std::string Filtered(const std::string& commands, Repairer& repairer) {
@@ -298,19 +409,6 @@ std::string Filtered(const std::string& commands, Repairer& repairer) {
         }
     }
     return kept;
-}
-
-Play Repaired(const Play& play) {
-    Repairer repairer;
-    Play out;
-    out.setup = Filtered(play.setup, repairer);
-    for (const Step& step : play.steps) {
-        out.steps.push_back({Filtered(step.commands, repairer), step.frames});
-        if (step.frames > 0) {
-            repairer.Frame();
-        }
-    }
-    return out;
 }
 
 // The play with every vehicle and ped made at the start, so that cuts keep them.
@@ -328,6 +426,17 @@ Play Hoisted(const Play& play) {
 }
 
 } // namespace
+
+Play Repaired(const Play& play) {
+    Repairer repairer;
+    Play out;
+    out.setup = Filtered(play.setup, repairer);
+    for (const Step& step : play.steps) {
+        out.steps.push_back({Filtered(step.commands, repairer), step.frames});
+        repairer.Frames(step.frames);
+    }
+    return out;
+}
 
 int64_t Play::Frames() const {
     int64_t total = 0;

@@ -57,6 +57,12 @@ struct SoakResult {
 
 SoakResult Soak(const SoakOptions& options);
 
+// The play without the lines a cut has made illegal (a hold of a control already
+// down, a taken or kept seat, a vehicle that is gone, a get-in while seated or
+// getting in or out, a get-out on foot), the scene followed frame by frame as the
+// game plays it.
+Play Repaired(const Play& play);
+
 // Cuts a failing play down while it still breaks the same invariant.
 Play Minimize(const Play& play, const std::string& invariant, const std::string& pluginPath, double seconds);
 

@@ -130,12 +130,14 @@ int Print(const soak::SoakOptions& options) {
 }
 
 void ReportPass(uint64_t seed, const soak::SoakResult& result) {
-    std::printf("seed %llu: %lld frames (%lld driving, %lld with the menu open, %lld notifications), "
-                "every invariant held\n",
+    std::printf("seed %llu: %lld frames (%lld driving, %lld with the menu open, %lld notifications, "
+                "%lld getting in, %lld getting out), every invariant held\n",
                 static_cast<unsigned long long>(seed), static_cast<long long>(result.frames),
                 static_cast<long long>(result.coverage.drivingFrames),
                 static_cast<long long>(result.coverage.menuOpenFrames),
-                static_cast<long long>(result.coverage.notificationsPosted));
+                static_cast<long long>(result.coverage.notificationsPosted),
+                static_cast<long long>(result.coverage.gettingInFrames),
+                static_cast<long long>(result.coverage.gettingOutFrames));
     std::fflush(stdout);
 }
 

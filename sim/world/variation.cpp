@@ -31,6 +31,17 @@ uint64_t Variation::Draw(uint64_t a, uint64_t b, uint64_t c, uint64_t d) const {
     return Mix(Mix(Mix(Mix(Mix(seedValue) ^ a) ^ b) ^ c) ^ d);
 }
 
+SceneChange Variation::SceneChangeAt(int frame, bool seated) const {
+    const uint64_t draw = Draw(TextWord("scene"), static_cast<uint64_t>(frame));
+    if (On(kVaryPullOut) && seated && draw % 1000 < 2) {
+        return SceneChange::PullOut;
+    }
+    if (On(kVaryReplace) && (draw >> 20) % 1000 < 1) {
+        return SceneChange::Replace;
+    }
+    return SceneChange::None;
+}
+
 int32_t Variation::TrueWord(uint64_t draw) {
     const uint32_t high = static_cast<uint32_t>(draw >> 32);
     switch (draw % 8) {

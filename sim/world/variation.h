@@ -36,6 +36,9 @@ std::span<const VariedAnswerName> VariedAnswerNames();
 // naming its own handles below it never meets one.
 constexpr int32_t kReplacementHandles = 0x01000000;
 
+// What the game does to the player's vehicle as a frame begins.
+enum class SceneChange : uint8_t { None, PullOut, Replace };
+
 class Variation {
   public:
     void Start(uint64_t seed, uint32_t kinds) {
@@ -47,6 +50,10 @@ class Variation {
 
     // A draw from the seed and the words that say where it is made.
     uint64_t Draw(uint64_t a, uint64_t b = 0, uint64_t c = 0, uint64_t d = 0) const;
+    // As FRAME begins, with the player in or getting into a vehicle: pulled out of
+    // it (only of a SEATED player, not one still getting in), the vehicle replaced,
+    // or nothing. A play that must stay legal foresees the game by it.
+    SceneChange SceneChangeAt(int frame, bool seated) const;
 
     // A true answer as a whole 32-bit boolean: any value but 0.
     static int32_t TrueWord(uint64_t draw);

@@ -315,14 +315,16 @@ void World::VaryScene() {
     if (vehicle == nullptr) {
         return;
     }
-    const uint64_t draw = variation.Draw(TextWord("scene"), static_cast<uint64_t>(currentFrame));
-    if (variation.On(kVaryPullOut) && !boarding && draw % 1000 < 2) {
+    switch (variation.SceneChangeAt(currentFrame, !boarding)) {
+    case SceneChange::PullOut:
         frameEvents.push_back({FrameEvent::Kind::PlayerPulledOut, vehicle->handle, vehicle->name, 0});
         UnseatPed(playerHandle);
-        return;
-    }
-    if (variation.On(kVaryReplace) && (draw >> 20) % 1000 < 1) {
+        break;
+    case SceneChange::Replace:
         ReplaceVehicle(*vehicle);
+        break;
+    case SceneChange::None:
+        break;
     }
 }
 

@@ -3,10 +3,13 @@
 // test runs in the sanitizer build (scripts/test), where a stray read or write, an
 // overflow or an unaligned access stops it too.
 #include "sim/soak/soak.h"
+#include "sim/world/variation.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -103,8 +106,141 @@ TEST(SoakPlay, AStyleVariesTheGameAndWalksThroughTheMenu) {
         drive += driver.Next().commands;
     }
     EXPECT_NE(drive.find("hold 75\nleave\n"), std::string::npos);
+    EXPECT_NE(drive.find("hold 75\nget-out"), std::string::npos); // the press starts the climb out
     EXPECT_TRUE(drive.find("axis 63 17") != std::string::npos ||
                 drive.find("axis 64 17") != std::string::npos);
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The player mostly walks up and climbs in and out, over the game's own duration
+// or a short one down to a single frame, and now and then is put in or out at once.
+TEST(SoakPlay, ThePlayerMostlyGetsInAndOutOverFrames) {
+    soak::RandomPlay random(5);
+    std::string play = random.Setup();
+    for (int i = 0; i < 6000; ++i) {
+        play += random.Next().commands;
+    }
+    const std::size_t walksIn = Count(play, "\nget-in ");
+    const std::size_t climbsOut = Count(play, "\nget-out");
+    EXPECT_GT(walksIn, Count(play, "\nenter "));
+    EXPECT_GT(climbsOut, Count(play, "\nleave\n"));
+    EXPECT_GT(Count(play, "\nleave\n"), 0u);
+    EXPECT_GT(Count(play, "\nget-out\n"), 0u);
+    for (const char* duration : {" driver frames 1\n", "\nget-out frames 1\n", " passenger "}) {
+        EXPECT_GT(Count(play, duration), 0u) << duration;
+    }
+}
+
+// The generator's own picture of the scene and the repairer's agree line for line:
+// a generated play, getting in and out over frames, the game pulling the player
+// out and replacing vehicles, has nothing the repairer would drop, and the stand-in
+// host accepts all of it.
+TEST(SoakPlay, EveryGeneratedLineIsOneTheRepairerKeepsAndTheHostAccepts) {
+    soak::PlayStyle varied;
+    varied.variedGame = true;
+    varied.menuTours = 40;
+    varied.habits = 80;
+    for (const soak::PlayStyle& style : {soak::PlayStyle{}, varied}) {
+        for (const uint64_t seed : {1u, 2u, 3u, 4u}) {
+            soak::RandomPlay random(seed, style);
+            soak::Play play;
+            play.setup = random.Setup();
+            while (play.Frames() < 20000) {
+                play.steps.push_back(random.Next());
+            }
+            EXPECT_EQ(soak::Repaired(play).Text(), play.Text()) << "seed " << seed;
+            const soak::PlayOutcome outcome = soak::RunPlay(play, sim::DefaultPluginPath());
+            EXPECT_TRUE(outcome.violation.empty()) << "seed " << seed << ": " << outcome.violation.Describe();
+            EXPECT_GT(outcome.coverage.gettingInFrames, 1000) << "seed " << seed;
+            EXPECT_GT(outcome.coverage.gettingOutFrames, 500) << "seed " << seed;
+        }
+    }
+}
+
+// What the repairer drops of a cut play, and what it keeps: the scene followed
+// through getting in and out frame by frame. Each play as cut is refused by the
+// stand-in host; as repaired, it runs.
+struct RepairCase {
+    const char* name;
+    const char* cut;
+    const char* repaired;
+};
+
+const RepairCase kRepairCases[] = {
+    {"get-out on foot", "vehicle car handle 7\nget-out\nrun 1\n", "vehicle car handle 7\nrun 1\n"},
+    {"no second get-in or a get-out while getting in; out once seated",
+     "vehicle car handle 7\nget-in car driver frames 3\nrun 2\nget-in car driver\nget-out\nrun 1\n"
+     "get-out frames 1\nrun 1\nget-in car passenger 1 frames 1\nrun 1\n",
+     "vehicle car handle 7\nget-in car driver frames 3\nrun 3\nget-out frames 1\nrun 1\n"
+     "get-in car passenger 1 frames 1\nrun 1\n"},
+    {"the seat kept for the player until leave ends getting in",
+     "vehicle car handle 7\nped bob handle 8\nget-in car driver\nrun 1\nseat bob car driver\n"
+     "seat bob car passenger 0\nrun 1\nleave\nseat bob car driver\nget-in car driver\nrun 1\n",
+     "vehicle car handle 7\nped bob handle 8\nget-in car driver\nrun 1\nseat bob car passenger 0\nrun 1\n"
+     "leave\nseat bob car driver\nrun 1\n"},
+    {"delete ends getting in on foot",
+     "vehicle car handle 7\nvehicle van handle 9\nget-in car driver\nrun 1\ndelete car\nget-out\n"
+     "get-in van driver frames 2\nrun 1\nset car engine on\nrun 1\nget-out\nrun 1\n",
+     "vehicle car handle 7\nvehicle van handle 9\nget-in car driver\nrun 1\ndelete car\n"
+     "get-in van driver frames 2\nrun 2\nget-out\nrun 1\n"},
+    {"enter ends getting in in its seat; getting out goes on for its frames",
+     "vehicle car handle 7\nget-in car driver\nrun 1\nenter car passenger 2\nrun 1\nget-out frames 2\n"
+     "run 1\nget-in car driver\nrun 1\nget-in car driver\nrun 1\n",
+     "vehicle car handle 7\nget-in car driver\nrun 1\nenter car passenger 2\nrun 1\nget-out frames 2\n"
+     "run 2\nget-in car driver\nrun 1\n"},
+};
+
+class RepairedCut : public testing::TestWithParam<RepairCase> {};
+
+TEST_P(RepairedCut, DropsWhatTheCutMadeIllegalAndKeepsTheRest) {
+    const RepairCase& c = GetParam();
+    const soak::Play cut = soak::ParsePlay(c.cut);
+    EXPECT_EQ(soak::Repaired(cut).Text(), c.repaired);
+    EXPECT_EQ(soak::RunPlay(cut, sim::DefaultPluginPath()).violation.invariant, "scenario");
+    const soak::PlayOutcome repaired = soak::RunPlay(soak::ParsePlay(c.repaired), sim::DefaultPluginPath());
+    EXPECT_TRUE(repaired.violation.empty()) << repaired.violation.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, RepairedCut, testing::ValuesIn(kRepairCases),
+                         [](const testing::TestParamInfo<RepairCase>& c) {
+                             std::string name;
+                             for (const char* p = c.param.name; *p != '\0'; ++p) {
+                                 const bool word = std::isalnum(static_cast<unsigned char>(*p)) != 0;
+                                 name += word ? *p : '_';
+                             }
+                             return name;
+                         });
+
+// A varied game pulls a seated player out as a frame begins: a get-out after that
+// frame is dropped; with the game no longer varied by then it stays. The frame
+// comes from the game's own draw, and the host's verdict on the cut shows it.
+TEST(RepairedPlay, ForeseesTheVariedGamePullingThePlayerOut) {
+    constexpr int32_t kSeed = 5;
+    sim::Variation game;
+    game.Start(kSeed, sim::kVaryPullOut);
+    int pulledOut = 2; // a frame to settle in first
+    while (game.SceneChangeAt(pulledOut, true) != sim::SceneChange::PullOut) {
+        ++pulledOut;
+    }
+    const std::string scene = "vehicle car handle 7\nenter car driver\n";
+    const std::string before = "run " + std::to_string(pulledOut - 1) + "\n";
+    const std::string after = "run 1\nget-out\nrun 1\n";
+    const soak::Play cut = soak::ParsePlay(scene + "vary 5 pull-out\n" + before + after);
+    EXPECT_EQ(soak::RunPlay(cut, sim::DefaultPluginPath()).violation.invariant, "scenario");
+    const soak::Play repaired = soak::Repaired(cut);
+    EXPECT_EQ(repaired.Text(), scene + "vary 5 pull-out\nrun " + std::to_string(pulledOut + 1) + "\n");
+    EXPECT_TRUE(soak::RunPlay(repaired, sim::DefaultPluginPath()).violation.empty());
+
+    const soak::Play calm = soak::ParsePlay(scene + "vary 5 pull-out\n" + before + "vary off\n" + after);
+    EXPECT_EQ(soak::Repaired(calm).Text(), calm.Text());
+    EXPECT_TRUE(soak::RunPlay(calm, sim::DefaultPluginPath()).violation.empty());
 }
 
 // A play written out as a scenario and read back runs the same frames to the same end.
